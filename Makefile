@@ -1,0 +1,29 @@
+# Thin wrapper around CMake: `make run` and `make test` work on a fresh Debian machine.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps configure build run test bench clean
+
+all: build
+
+deps:
+	scripts/install-deps
+
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/pretalis
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Desk look-up benchmark on a generated library of 100,000 copies and 3,000 borrowers.
+bench: build
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/bench_desk
+
+clean:
+	rm -rf $(BUILD)

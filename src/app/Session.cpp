@@ -1,0 +1,28 @@
+#include "app/Session.h"
+
+#include "core/Installation.h"
+#include "core/Prompter.h"
+#include "db/DatabaseError.h"
+
+Session::Session(const QString& dataDir, std::unique_ptr<Prompter> prompter)
+    : m_paths(dataDir, AppPaths::defaultTemplateDir()), m_prompter(std::move(prompter)),
+      m_library(m_paths, m_db, *m_prompter, m_opener, m_clock) {}
+
+Session::~Session() = default;
+
+bool Session::open(QString* error) {
+    const Installation::Result installed = Installation::prepare(m_paths);
+    if (!installed.failed.isEmpty()) {
+        *error = QStringLiteral("Impossible de préparer le dossier de données %1 (%2).")
+                     .arg(m_paths.dataDir(), installed.failed.join(QStringLiteral(", ")));
+        return false;
+    }
+    try {
+        m_db.open(m_paths.database());
+    } catch (const DatabaseError& e) {
+        *error = QStringLiteral("Impossible d'ouvrir la base %1 : %2")
+                     .arg(m_paths.database(), e.message());
+        return false;
+    }
+    return true;
+}

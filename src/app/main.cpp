@@ -1,0 +1,51 @@
+#include "app/CommandLine.h"
+#include "app/MainWindow.h"
+#include "app/Session.h"
+#include "core/QtPrompter.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <cstdio>
+
+#ifndef PRETALIS_VERSION
+#define PRETALIS_VERSION "0"
+#endif
+
+int main(int argc, char* argv[]) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = CommandLine::parse(args);
+    if (!line.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n%s\n", line.error.toLocal8Bit().constData(),
+                     CommandLine::usage().toLocal8Bit().constData());
+        return 2;
+    }
+    if (line.help) {
+        std::printf("%s\n", CommandLine::usage().toLocal8Bit().constData());
+        return 0;
+    }
+    if (line.version) {
+        std::printf("Pretalis %s\n", PRETALIS_VERSION);
+        return 0;
+    }
+    if (!line.command.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        return line.run();
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pretalis"));
+    auto prompter = std::make_unique<QtPrompter>();
+    QtPrompter* qtPrompter = prompter.get();
+    Session session(line.dataDir, std::move(prompter));
+    QString error;
+    if (!session.open(&error)) {
+        qtPrompter->error(error);
+        return 1;
+    }
+    MainWindow window(session.library());
+    qtPrompter->setParent(&window);
+    window.show();
+    return app.exec();
+}

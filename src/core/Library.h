@@ -1,0 +1,30 @@
+#pragma once
+
+class AppPaths;
+class Clock;
+class Database;
+class Opener;
+class Prompter;
+
+// What the running program shares: the data folder, the database and the edges of the
+// machine. Services take it by reference; the owner (the application or a test fixture)
+// keeps every part alive for as long as the Library is used.
+class Library {
+public:
+    Library(AppPaths& paths, Database& database, Prompter& prompter, Opener& opener, Clock& clock)
+        : m_paths(paths), m_database(database), m_prompter(prompter), m_opener(opener),
+          m_clock(clock) {}
+
+    AppPaths& paths() const { return m_paths; }
+    Database& db() const { return m_database; }
+    Prompter& prompter() const { return m_prompter; }
+    Opener& opener() const { return m_opener; }
+    Clock& clock() const { return m_clock; }
+
+private:
+    AppPaths& m_paths;
+    Database& m_database;
+    Prompter& m_prompter;
+    Opener& m_opener;
+    Clock& m_clock;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "core/Clock.h"
+
+class SystemClock : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};

@@ -1,0 +1,107 @@
+#include "db/Database.h"
+
+#include "db/DatabaseError.h"
+#include "db/Schema.h"
+#include "db/SortKey.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+namespace {
+int frCollation(void*, int n1, const void* p1, int n2, const void* p2) {
+    return SortKey::compareUtf8(static_cast<const char*>(p1), n1, static_cast<const char*>(p2), n2);
+}
+} // namespace
+
+Database::Database()
+    : m_name(QStringLiteral("pretalis-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+Database::~Database() { close(); }
+
+void Database::open(const QString& path) {
+    close();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        if (!db.open())
+            throw DatabaseError(db.lastError().text());
+    }
+    m_path = path;
+    try {
+        exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        registerCollations();
+        Schema::migrate(*this);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::close() {
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_path.clear();
+}
+
+bool Database::isOpen() const {
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QSqlDatabase Database::connection() const { return QSqlDatabase::database(m_name, false); }
+
+sqlite3* Database::handle() const {
+    const QVariant v = connection().driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.constData());
+    return nullptr;
+}
+
+void Database::registerCollations() {
+    sqlite3* db = handle();
+    if (!db || sqlite3_create_collation_v2(db, "FR", SQLITE_UTF8, nullptr, frCollation, nullptr) !=
+                   SQLITE_OK)
+        throw DatabaseError(QStringLiteral("Impossible d'installer l'ordre de tri français."));
+}
+
+QSqlQuery Database::prepare(const QString& sql) const {
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DatabaseError(query.lastError().text());
+    return query;
+}
+
+void Database::run(QSqlQuery& query, const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec())
+        throw DatabaseError(query.lastError().text());
+}
+
+QSqlQuery Database::exec(const QString& sql, const QVariantList& values) const {
+    QSqlQuery query = prepare(sql);
+    run(query, values);
+    return query;
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& values) const {
+    QSqlQuery query = exec(sql, values);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+int Database::userVersion() const { return scalar(QStringLiteral("PRAGMA user_version")).toInt(); }
+
+void Database::setUserVersion(int version) const {
+    // PRAGMA takes no bound value; the number is ours, never input.
+    exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}

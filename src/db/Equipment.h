@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class QSqlRecord;
+
+// One row of Inventaire: an object of the material inventory.
+struct Equipment {
+    qint64 number = 0; // column N°
+    QString Type;
+    QString Genre;
+    QString Nom;
+    QString Nombre;
+    QString Lieu;
+    QString FichierPhoto;
+    bool Empruntable = false;
+    QString CodeBarre;
+    QString Remarques;
+    QDate DateEmprunt;
+    QDate DateRetourEnvisagee;
+    QString Emprunteur;
+    QDate DateCreation;
+    QString Prix;
+    QString Proprietaire;
+    QString Entretien;
+    QString Descripteurs;
+
+    static const QString& numberColumn();
+    static const QStringList& columns();
+    QVariantList values() const;
+    static Equipment fromRecord(const QSqlRecord& record);
+};

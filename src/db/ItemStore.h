@@ -1,0 +1,26 @@
+#pragma once
+
+#include "db/Item.h"
+
+#include <QList>
+#include <optional>
+
+class Database;
+
+// The Table1 reads and writes that several features share.
+class ItemStore {
+public:
+    // The book view: books only, in table order.
+    static const QString BookViewSql;
+
+    static qint64 insert(Database& db, const Item& item);
+    static void update(Database& db, const Item& item);
+    static std::optional<Item> find(Database& db, qint64 numLivre);
+    // Every copy carrying this item code, in table order.
+    static QList<Item> findByCode(Database& db, const QString& isbn13);
+    static QList<Item> bookView(Database& db);
+    // NumLivre of the last row in table order; 0 for an empty table.
+    static qint64 lastNumLivre(Database& db);
+    // Every copy back in the library at once; returns the number of copies cleared.
+    static int clearAllLoans(Database& db);
+};

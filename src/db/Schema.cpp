@@ -1,0 +1,229 @@
+#include "db/Schema.h"
+
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "db/Transaction.h"
+#include "db/Values.h"
+
+#include <QDate>
+
+using K = Schema::Kind;
+
+const std::vector<Schema::Table>& Schema::tables() {
+    static const std::vector<Table> all = {
+        {"Table1",
+         {{"NumLivre", K::AutoNumber},
+          {"Titre", K::Text, 80},
+          {"Isbn13", K::Text, 50},
+          {"Isbn10", K::Text, 20},
+          {"Auteur", K::Text, 50},
+          {"Editeur", K::Text, 50},
+          {"Type", K::Text, 50},
+          {"Genre", K::Text, 50},
+          {"Resume", K::Memo},
+          {"Pages", K::Text, 20},
+          {"Date_parution", K::Text, 40},
+          {"Images", K::Text, 255},
+          {"CodeBarres", K::Text, 20},
+          {"IMP_CodeBarres", K::YesNo},
+          {"NbrExemplaire", K::SmallInt},
+          {"MaxExemplaire", K::YesNo},
+          {"Empruntable", K::YesNo},
+          {"LieuRangement", K::Text, 50},
+          {"Photo_rangement", K::Text, 50},
+          {"Descripteur", K::Text, 255},
+          {"Proprio", K::Text, 50},
+          {"Mot_Cle", K::Text, 50},
+          {"Lien_pedago", K::Text, 255},
+          {"Prix_Client", K::Currency},
+          {"Langue", K::Text, 50},
+          {"Emprunte", K::YesNo},
+          {"EmpNom", K::Text, 20},
+          {"EmpPrenom", K::Text, 20},
+          {"EmpClasse", K::Text, 20},
+          {"NumEmprunteur", K::Integer},
+          {"DateEmprunt", K::Date},
+          {"DateRetour", K::Date},
+          {"NbreFoisEmprunte", K::Text, 10}}},
+        {"Emprunteurs",
+         {{"NumEmprunteur", K::AutoNumber},
+          {"EmpNom", K::Text, 20},
+          {"EmpPrenom", K::Text, 20},
+          {"Classe", K::Text, 20},
+          {"NumINE", K::Text, 15},
+          {"NumINE_EAN13", K::Text, 15},
+          {"NbrEmpruntsTotal", K::Integer},
+          {"NbrEmpruntsEnCours", K::Integer},
+          {"NbrEmpruntsMax", K::Integer},
+          {"NimImage", K::Text, 50},
+          {"Etablissement", K::Text, 50},
+          {"Mail", K::Text, 50},
+          {"Niveau", K::Text, 10},
+          {"RNE", K::Text, 15},
+          {"NumRNE", K::Text, 20},
+          {"Sexe", K::Text, 50}}},
+        {"Inventaire",
+         {{"N°", K::AutoNumber},
+          {"Type", K::Text, 50},
+          {"Genre", K::Text, 255},
+          {"Nom", K::Text, 255},
+          {"Nombre", K::Text, 255},
+          {"Lieu", K::Text, 255},
+          {"FichierPhoto", K::Text, 255},
+          {"Empruntable", K::YesNo},
+          {"CodeBarre", K::Text, 255},
+          {"Remarques", K::Text, 255},
+          {"DateEmprunt", K::Date},
+          {"DateRetourEnvisagee", K::Date},
+          {"Emprunteur", K::Text, 255},
+          {"DateCreation", K::Date},
+          {"Prix", K::Text, 255},
+          {"Proprietaire", K::Text, 255},
+          {"Entretien", K::Text, 255},
+          {"Descripteurs", K::Text, 255}}},
+        {"identification",
+         {{"NUMERO", K::Text, 255},
+          {"Nom", K::Text, 255},
+          {"Ville", K::Text, 255},
+          {"F5", K::Text, 255}}},
+        {"Table2",
+         {{"Titre", K::Text, 80},
+          {"Auteur", K::Text, 50},
+          {"Editeur", K::Text, 50},
+          {"NumLivre", K::AutoNumber},
+          {"Type", K::Text, 50},
+          {"Genre", K::Text, 50},
+          {"MaxExemplaire", K::YesNo},
+          {"NbrExemplaire", K::SmallInt},
+          {"Images", K::Text, 255},
+          {"Isbn13", K::Text, 50},
+          {"Pages", K::Text, 20},
+          {"Date_parution", K::Text, 40},
+          {"CodeBarres", K::Text, 20},
+          {"IMP_CodeBarres", K::YesNo},
+          {"EmpNom", K::Text, 20},
+          {"EmpPrenom", K::Text, 20},
+          {"NumEmprunteur", K::Integer},
+          {"DateEmprunt", K::Date},
+          {"DateRetour", K::Date},
+          {"Empruntable", K::YesNo},
+          {"LieuRangement", K::Text, 50},
+          {"Photo_rangement", K::Text, 50},
+          {"Resume", K::Memo},
+          {"Descripteur1", K::Text, 50}}},
+    };
+    return all;
+}
+
+const Schema::Column* Schema::Table::column(const QString& wanted) const {
+    for (const Column& c : columns)
+        if (wanted.compare(QString::fromUtf8(c.name), Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+const Schema::Table& Schema::table(const QString& name) {
+    for (const Table& t : tables())
+        if (name.compare(QString::fromUtf8(t.name), Qt::CaseInsensitive) == 0)
+            return t;
+    throw DatabaseError(QStringLiteral("Table inconnue : %1").arg(name));
+}
+
+QVariant Schema::storable(const Table& table, const QString& column, const QVariant& value) {
+    return storable(table.column(column), value);
+}
+
+QVariant Schema::storable(const Column* c, const QVariant& value) {
+    if (!c)
+        return value;
+    switch (c->kind) {
+    case Kind::Text:
+    case Kind::Memo: {
+        if (value.isNull() && value.typeId() != QMetaType::QString)
+            return QVariant(QMetaType(QMetaType::QString));
+        QString text = value.toString();
+        if (text.isNull())
+            text = QStringLiteral(""); // an empty text is stored as '', as the desks compare it
+        if (c->kind == Kind::Text && text.size() > c->width)
+            text.truncate(c->width);
+        return text;
+    }
+    case Kind::YesNo:
+        if (value.typeId() == QMetaType::QString)
+            return Values::parseYesNo(value.toString()).value_or(false) ? 1 : 0;
+        return value.toBool() ? 1 : 0;
+    case Kind::Date: {
+        const QDate date = value.typeId() == QMetaType::QDate ? value.toDate()
+                                                              : Values::readDate(value);
+        return Values::dateForStorage(date);
+    }
+    case Kind::AutoNumber:
+    case Kind::SmallInt:
+    case Kind::Integer:
+        return value.isNull() ? QVariant(0) : QVariant(value.toLongLong());
+    case Kind::Currency:
+        return value.isNull() ? QVariant(0.0) : QVariant(value.toDouble());
+    }
+    return value;
+}
+
+QString Schema::cut(const QString& table, const QString& column, const QString& value) {
+    return storable(Schema::table(table), column, value).toString();
+}
+
+QString Schema::createTableSql(const Table& table) {
+    QStringList columns;
+    for (const Column& c : table.columns) {
+        QString type;
+        switch (c.kind) {
+        case Kind::AutoNumber: type = QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"); break;
+        case Kind::Text: type = QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(c.width); break;
+        case Kind::Memo: type = QStringLiteral("TEXT COLLATE NOCASE"); break;
+        case Kind::YesNo: type = QStringLiteral("BOOLEAN NOT NULL DEFAULT 0"); break;
+        case Kind::SmallInt: type = QStringLiteral("SMALLINT DEFAULT 0"); break;
+        case Kind::Integer: type = QStringLiteral("INTEGER DEFAULT 0"); break;
+        case Kind::Currency: type = QStringLiteral("CURRENCY DEFAULT 0"); break;
+        case Kind::Date: type = QStringLiteral("DATE"); break;
+        }
+        columns << QStringLiteral("\"%1\" %2").arg(QString::fromUtf8(c.name), type);
+    }
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)")
+        .arg(QString::fromUtf8(table.name), columns.join(QStringLiteral(", ")));
+}
+
+namespace {
+// Schema steps by version: step i brings a file from version i to i + 1.
+void toVersion1(Database& db) {
+    for (const Schema::Table& table : Schema::tables())
+        db.exec(Schema::createTableSql(table));
+    // What the desks and lists look up at every scan.
+    const char* indexes[] = {
+        "CREATE INDEX IF NOT EXISTS Table1_Isbn13 ON Table1 (Isbn13)",
+        "CREATE INDEX IF NOT EXISTS Table1_NumEmprunteur ON Table1 (NumEmprunteur)",
+        "CREATE INDEX IF NOT EXISTS Table1_EmpNom ON Table1 (EmpNom)",
+        "CREATE INDEX IF NOT EXISTS Table1_Titre ON Table1 (Titre)",
+        "CREATE INDEX IF NOT EXISTS Table1_Type ON Table1 (Type, NumLivre)",
+        "CREATE INDEX IF NOT EXISTS Emprunteurs_EmpNom ON Emprunteurs (EmpNom, EmpPrenom)",
+        "CREATE INDEX IF NOT EXISTS Emprunteurs_Classe ON Emprunteurs (Classe)",
+        "CREATE INDEX IF NOT EXISTS identification_NUMERO ON identification (NUMERO)",
+    };
+    for (const char* sql : indexes)
+        db.exec(QString::fromUtf8(sql));
+}
+} // namespace
+
+void Schema::migrate(Database& db) {
+    using Step = void (*)(Database&);
+    static const Step steps[] = {toVersion1};
+    const int from = db.userVersion();
+    if (from > Version)
+        throw DatabaseError(
+            QStringLiteral("Ce fichier Test1.bib vient d'une version plus récente de Pretalis."));
+    if (from == Version)
+        return;
+    Transaction transaction(db);
+    for (int v = from; v < Version; ++v)
+        steps[v](db);
+    db.setUserVersion(Version);
+    transaction.commit();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+class Database;
+
+// The tables of Test1.bib with their columns, types and widths. The widths here are the ones
+// enforced when values are stored; the DDL is generated from the same table.
+class Schema {
+public:
+    static constexpr int Version = 1;
+
+    enum class Kind { AutoNumber, Text, Memo, YesNo, SmallInt, Integer, Currency, Date };
+
+    struct Column {
+        const char* name;
+        Kind kind;
+        int width = 0; // characters, for Text
+    };
+
+    struct Table {
+        const char* name;
+        std::vector<Column> columns;
+        const Column* column(const QString& name) const;
+    };
+
+    static const std::vector<Table>& tables();
+    static const Table& table(const QString& name);
+
+    // `value` made ready to bind into `column`: text cut to its width, yes/no as 0/1,
+    // dates as ISO text or NULL. Unknown columns pass unchanged.
+    static QVariant storable(const Table& table, const QString& column, const QVariant& value);
+    static QVariant storable(const Column* column, const QVariant& value);
+    static QString cut(const QString& table, const QString& column, const QString& value);
+
+    static QString createTableSql(const Table& table);
+    // Creates what is missing and brings an older file up to Version.
+    static void migrate(Database& db);
+};

@@ -1,0 +1,29 @@
+#include "db/Transaction.h"
+
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+
+#include <QSqlError>
+
+Transaction::Transaction(Database& db) : m_db(db) {
+    if (!m_db.connection().transaction())
+        throw DatabaseError(m_db.connection().lastError().text());
+    m_open = true;
+}
+
+Transaction::~Transaction() {
+    if (m_open)
+        m_db.connection().rollback();
+}
+
+void Transaction::commit() {
+    if (!m_open)
+        return;
+    if (!m_db.connection().commit()) {
+        const QString message = m_db.connection().lastError().text();
+        m_db.connection().rollback();
+        m_open = false;
+        throw DatabaseError(message);
+    }
+    m_open = false;
+}

@@ -1,0 +1,185 @@
+#include "core/AppPaths.h"
+#include "core/Installation.h"
+#include "core/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+void touch(const QString& path, const QByteArray& bytes = "x") {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class TestCore : public QObject {
+    Q_OBJECT
+private slots:
+    void pathsFindExistingFilesWithoutRegardToCase();
+    void pathsKeepCanonicalSpellingOfMissingNames();
+    void dataFolderChoice();
+    void safeFileNames_data();
+    void safeFileNames();
+    void removeOnlyRegularFilesInsideTheirFolder();
+
+    void cp1252RoundTripWithCrLf();
+    void readsUtf8WithAndWithoutBomElseCp1252_data();
+    void readsUtf8WithAndWithoutBomElseCp1252();
+    void unmappableCharacters();
+    void readLinesDropsOneTrailingCr();
+
+    void templateCopyAddsOnlyMissingFiles();
+};
+
+void TestCore::pathsFindExistingFilesWithoutRegardToCase() {
+    QTemporaryDir dir;
+    AppPaths paths(dir.path());
+    touch(dir.path() + "/livres/jaquettes/X.JPG");
+    QCOMPARE(paths.path("livres\\Jaquettes\\X.jpg"), dir.path() + "/livres/jaquettes/X.JPG");
+    QCOMPARE(paths.path("LIVRES/JAQUETTES/x.jpg"), dir.path() + "/livres/jaquettes/X.JPG");
+    // A file added after a first miss in the same folder is found too.
+    QCOMPARE(paths.path("livres/Jaquettes/Y.jpg"), dir.path() + "/livres/jaquettes/Y.jpg");
+    touch(dir.path() + "/livres/jaquettes/y.JPG");
+    QCOMPARE(paths.path("livres/Jaquettes/Y.jpg"), dir.path() + "/livres/jaquettes/y.JPG");
+}
+
+void TestCore::pathsKeepCanonicalSpellingOfMissingNames() {
+    QTemporaryDir dir;
+    AppPaths paths(dir.path() + "/Pretalis");
+    QCOMPARE(paths.database(), dir.path() + "/Pretalis/Test1.bib");
+    QCOMPARE(paths.path(AppPaths::CoversDir), dir.path() + "/Pretalis/livres/Jaquettes");
+    QCOMPARE(paths.driveRoot(), dir.path());
+    QCOMPARE(paths.dailyBackupsDir(), dir.path() + "/Sauvegardes_journalieres");
+    QCOMPARE(paths.coverBankDir(), dir.path() + "/Banque_images");
+}
+
+void TestCore::dataFolderChoice() {
+    const QByteArray saved = qgetenv("PRETALIS_HOME");
+    qputenv("PRETALIS_HOME", "/tmp/ecole-home");
+    QCOMPARE(AppPaths::resolveDataDir("/tmp/choisi/"), QString("/tmp/choisi"));
+    QCOMPARE(AppPaths::resolveDataDir(QString()), QString("/tmp/ecole-home"));
+    qunsetenv("PRETALIS_HOME");
+    QCOMPARE(AppPaths::resolveDataDir(QString()), QDir::homePath() + "/Pretalis");
+    if (!saved.isEmpty())
+        qputenv("PRETALIS_HOME", saved);
+}
+
+void TestCore::safeFileNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("safe");
+    QTest::newRow("cover") << "9782070612758.jpg" << true;
+    QTest::newRow("accents and blanks") << "Élève Dupont.jpg" << true;
+    QTest::newRow("dots inside") << "a..b.jpg" << true;
+    QTest::newRow("parent") << "../x" << false;
+    QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("slash") << "a/b" << false;
+    QTest::newRow("backslash") << "a\\b" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("newline") << "a\nb" << false;
+    QTest::newRow("tab") << "a\tb" << false;
+    QTest::newRow("nul") << QString("a") + QChar(0) + "b" << false;
+    QTest::newRow("delete") << QString("a") + QChar(0x7f) << false;
+}
+
+void TestCore::safeFileNames() {
+    QFETCH(QString, name);
+    QFETCH(bool, safe);
+    QCOMPARE(AppPaths::isSafeFileName(name), safe);
+}
+
+void TestCore::removeOnlyRegularFilesInsideTheirFolder() {
+    QTemporaryDir dir;
+    AppPaths paths(dir.path() + "/Pretalis");
+    const QString covers = paths.path(AppPaths::CoversDir);
+    touch(covers + "/A.jpg");
+    touch(covers + "/No_picture.jpg");
+    touch(dir.path() + "/Pretalis/livres/secret.txt");
+    QDir().mkpath(covers + "/sub");
+
+    QVERIFY(!paths.removeFileIn(covers, "../secret.txt"));
+    QVERIFY(QFile::exists(dir.path() + "/Pretalis/livres/secret.txt"));
+    QVERIFY(!paths.removeFileIn(covers, "sub"));
+    QVERIFY(QFileInfo(covers + "/sub").isDir());
+    QVERIFY(!paths.removeFileIn(covers, "no_picture.JPG"));
+    QVERIFY(QFile::exists(covers + "/No_picture.jpg"));
+    QVERIFY(paths.removeFileIn(covers, "a.JPG"));
+    QVERIFY(!QFile::exists(covers + "/A.jpg"));
+}
+
+void TestCore::cp1252RoundTripWithCrLf() {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/t.txt";
+    const QString text = QString::fromUtf8("é€œ’");
+    QVERIFY(TextFile::writeLines(path, {text, "L'école"}));
+    const QByteArray bytes = bytesOf(path);
+    QCOMPARE(bytes, QByteArray("\xE9\x80\x9C\x92\r\nL'\xE9" "cole\r\n"));
+    QCOMPARE(TextFile::readLines(path), QStringList({text, QString::fromUtf8("L'école")}));
+}
+
+void TestCore::readsUtf8WithAndWithoutBomElseCp1252_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    const QString word = QString::fromUtf8("Élève €");
+    QTest::newRow("utf8 bom") << QByteArray("\xEF\xBB\xBF") + word.toUtf8() << word;
+    QTest::newRow("utf8") << word.toUtf8() << word;
+    QTest::newRow("cp1252") << QByteArray("\xC9l\xE8ve \x80") << word;
+    QTest::newRow("ascii") << QByteArray("abc") << QString("abc");
+}
+
+void TestCore::readsUtf8WithAndWithoutBomElseCp1252() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QCOMPARE(TextFile::decode(bytes), expected);
+}
+
+void TestCore::unmappableCharacters() {
+    const QString text = QString::fromUtf8("a\u4E2Db");
+    QCOMPARE(TextFile::encodeCp1252(text), QByteArray("a?b"));
+    QCOMPARE(TextFile::encodeCp1252(text, TextFile::Unmappable::HtmlEntity),
+             QByteArray("a&#20013;b"));
+}
+
+void TestCore::readLinesDropsOneTrailingCr() {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/l.txt";
+    touch(path, "A\r\n\r\nB\r\r\nC");
+    QCOMPARE(TextFile::readLines(path), QStringList({"A", "", "B\r", "C"}));
+    touch(path, "A\r\nB\r\n\r\n");
+    QCOMPARE(TextFile::readLines(path), QStringList({"A", "B", ""}));
+    bool ok = true;
+    QVERIFY(TextFile::readLines(dir.path() + "/missing.txt", &ok).isEmpty());
+    QVERIFY(!ok);
+}
+
+void TestCore::templateCopyAddsOnlyMissingFiles() {
+    QTemporaryDir tmpl;
+    touch(tmpl.path() + "/GENRE.txt", "Roman\r\n");
+    touch(tmpl.path() + "/Reserve/No_picture.jpg", "jpeg");
+    touch(tmpl.path() + "/Languages/francais.txt", "Fichier\r\n");
+    QTemporaryDir root;
+    AppPaths paths(root.path() + "/Pretalis", tmpl.path());
+    touch(root.path() + "/Pretalis/genre.TXT", "Mes genres\r\n");          // other spelling
+    touch(root.path() + "/Pretalis/Languages/francais.txt", "Modifié\r\n"); // edited by user
+
+    const Installation::Result first = Installation::prepare(paths);
+    QCOMPARE(first.copied, 1);
+    QVERIFY(first.failed.isEmpty());
+    QCOMPARE(bytesOf(root.path() + "/Pretalis/Reserve/No_picture.jpg"), QByteArray("jpeg"));
+    QCOMPARE(bytesOf(root.path() + "/Pretalis/genre.TXT"), QByteArray("Mes genres\r\n"));
+    QVERIFY(!QFile::exists(root.path() + "/Pretalis/GENRE.txt"));
+    QCOMPARE(bytesOf(root.path() + "/Pretalis/Languages/francais.txt"), QByteArray("Modifié\r\n"));
+    QCOMPARE(Installation::prepare(paths).copied, 0);
+}
+
+QTEST_GUILESS_MAIN(TestCore)
+#include "tst_core.moc"
