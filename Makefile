@@ -21,9 +21,12 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# Desk look-up benchmark on a generated library of 100,000 copies and 3,000 borrowers.
+# Benchmarks on a generated library of 100,000 copies and 3,000 borrowers (made once).
+BENCH_LIBRARY = $(BUILD)/bench-library
 bench: build
-	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/bench_desk
+	test -f $(BENCH_LIBRARY)/Test1.bib || $(BUILD)/pretalis --data-dir $(BENCH_LIBRARY) generate
+	$(BUILD)/bench/bench_desk --data-dir $(BENCH_LIBRARY)
+	$(BUILD)/bench/bench_upkeep --data-dir $(BENCH_LIBRARY)
 
 clean:
 	rm -rf $(BUILD)

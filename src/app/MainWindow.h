@@ -1,14 +1,56 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
+#include <QStringList>
+#include <functional>
 
+class HomePanel;
 class Library;
+class QAction;
+class QMenu;
+class QStackedWidget;
+class QToolBar;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(Library& library, QWidget* parent = nullptr);
 
+    // The start-up sequence: the data steps, then the home panel.
+    void startUp();
+    // Whether a close ends the program (the program's own window) or only the window (tests).
+    void setQuitOnClose(bool quit) { m_quitOnClose = quit; }
+
+    QMenu* menu(const QString& title) const { return m_menus.value(title); }
+    QStackedWidget* panels() const { return m_panels; }
+    HomePanel* homePanel() const { return m_home; }
+    QAction* quitAction() const { return m_quit; }
+    QAction* toolbarExitAction() const { return m_toolbarExit; }
+
+public slots:
+    void quitProgram(); // "&Quitter"
+    void toolbarExit(); // "Pour quitter"
+    void showHelp();    // "&Aide"
+    void showAbout();   // "A propos"
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void buildMenus();
+    void showHome();
+    // Shows the waiting message while `work` runs, then any failure for a few seconds.
+    void withWaitingMessage(const std::function<QStringList()>& work);
+
     Library& m_library;
+    QHash<QString, QMenu*> m_menus;
+    QToolBar* m_toolbar = nullptr;
+    QStackedWidget* m_panels = nullptr;
+    HomePanel* m_home = nullptr;
+    QAction* m_quit = nullptr;
+    QAction* m_toolbarExit = nullptr;
+    QStringList m_pendingErrors; // from the quit sequence, shown with the close sequence's
+    bool m_ended = false;        // a way out has run; nothing more on close
+    bool m_quitOnClose = false;
 };

@@ -1,10 +1,15 @@
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/Session.h"
+#include "app/SignalWatcher.h"
+#include "app/Splash.h"
 #include "core/QtPrompter.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QTimer>
 #include <cstdio>
 
 #ifndef PRETALIS_VERSION
@@ -36,16 +41,38 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pretalis"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Pretalis"));
+    // Signals are caught from the start so a shutdown during start-up still closes cleanly.
+    SignalWatcher signalWatcher;
+
+    // One program per data folder: a second start ends at once, without window or message.
+    QDir().mkpath(line.dataDir);
+    QLockFile lock(line.dataDir + QStringLiteral("/pretalis.lock"));
+    if (!lock.tryLock(0))
+        return 0;
+
+    Splash splash;
+    splash.show();
+    QApplication::processEvents();
+
     auto prompter = std::make_unique<QtPrompter>();
     QtPrompter* qtPrompter = prompter.get();
     Session session(line.dataDir, std::move(prompter));
     QString error;
     if (!session.open(&error)) {
+        splash.close();
         qtPrompter->error(error);
         return 1;
     }
     MainWindow window(session.library());
     qtPrompter->setParent(&window);
+    window.setQuitOnClose(true);
+    QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &window,
+                     &QWidget::close);
+    window.startUp();
     window.show();
+    splash.finish(&window);
+    if (signalWatcher.requested())
+        QTimer::singleShot(0, &window, &QWidget::close);
     return app.exec();
 }

@@ -46,11 +46,17 @@ QString AppPaths::defaultTemplateDir() {
     return QString();
 }
 
-QString AppPaths::path(const QString& relative) const { return resolveUnder(m_dataDir, relative); }
+QString AppPaths::path(const QString& relative) const {
+    return resolveUnder(m_dataDir, relative);
+}
 
-QString AppPaths::dailyBackupsDir() const { return m_driveRoot + "/" + DailyBackupsDir; }
+QString AppPaths::dailyBackupsDir() const {
+    return m_driveRoot + "/" + DailyBackupsDir;
+}
 
-QString AppPaths::coverBankDir() const { return m_driveRoot + "/" + CoverBankDir; }
+QString AppPaths::coverBankDir() const {
+    return m_driveRoot + "/" + CoverBankDir;
+}
 
 QString AppPaths::resolveUnder(const QString& base, const QString& relative) const {
     QString current = base;
@@ -82,8 +88,8 @@ QString AppPaths::findEntry(const QString& dir, const QString& name) const {
     if (listing.modified != modified || listing.byLowerName.isEmpty()) {
         listing.modified = modified;
         listing.byLowerName.clear();
-        const QStringList entries =
-            QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden |
+                                                        QDir::System | QDir::NoDotAndDotDot);
         for (const QString& entry : entries)
             listing.byLowerName.insert(entry.toLower(), entry);
     }

@@ -10,11 +10,17 @@ void print(FILE* stream, const QString& text) {
 }
 } // namespace
 
-void BatchPrompter::info(const QString& text, const QString&) { print(stdout, text); }
+void BatchPrompter::info(const QString& text, const QString&) {
+    print(stdout, text);
+}
 
-void BatchPrompter::warn(const QString& text, const QString&) { print(stderr, text); }
+void BatchPrompter::warn(const QString& text, const QString&) {
+    print(stderr, text);
+}
 
-void BatchPrompter::error(const QString& text, const QString&) { print(stderr, text); }
+void BatchPrompter::error(const QString& text, const QString&) {
+    print(stderr, text);
+}
 
 bool BatchPrompter::confirm(const QString& text, const QString&, bool defaultOk) {
     const bool answer = m_answer.value_or(defaultOk);
@@ -28,8 +34,8 @@ bool BatchPrompter::askYesNo(const QString& text, const QString&, bool defaultYe
     return answer;
 }
 
-std::optional<QString> BatchPrompter::askText(const QString& prompt, const QString&,
-                                              const QString&, bool) {
+std::optional<QString> BatchPrompter::askText(const QString& prompt, const QString&, const QString&,
+                                              bool) {
     print(stderr, prompt + QStringLiteral(" -> (pas de réponse en mode commande)"));
     return std::nullopt;
 }

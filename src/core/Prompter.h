@@ -18,7 +18,8 @@ public:
     virtual bool askYesNo(const QString& text, const QString& caption = QString(),
                           bool defaultYes = false) = 0;
     // Nothing when cancelled.
-    virtual std::optional<QString> askText(const QString& prompt, const QString& caption = QString(),
+    virtual std::optional<QString> askText(const QString& prompt,
+                                           const QString& caption = QString(),
                                            const QString& initial = QString(),
                                            bool password = false) = 0;
     // Empty when cancelled.

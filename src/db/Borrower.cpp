@@ -4,18 +4,40 @@
 #include <QVariant>
 
 const QStringList& Borrower::columns() {
-    static const QStringList names = {
-        "EmpNom",           "EmpPrenom",          "Classe",         "NumINE",
-        "NumINE_EAN13",     "NbrEmpruntsTotal",   "NbrEmpruntsEnCours", "NbrEmpruntsMax",
-        "NimImage",         "Etablissement",      "Mail",           "Niveau",
-        "RNE",              "NumRNE",             "Sexe"};
+    static const QStringList names = {"EmpNom",
+                                      "EmpPrenom",
+                                      "Classe",
+                                      "NumINE",
+                                      "NumINE_EAN13",
+                                      "NbrEmpruntsTotal",
+                                      "NbrEmpruntsEnCours",
+                                      "NbrEmpruntsMax",
+                                      "NimImage",
+                                      "Etablissement",
+                                      "Mail",
+                                      "Niveau",
+                                      "RNE",
+                                      "NumRNE",
+                                      "Sexe"};
     return names;
 }
 
 QVariantList Borrower::values() const {
-    return {EmpNom,   EmpPrenom,     Classe, NumINE, NumINE_EAN13, NbrEmpruntsTotal,
-            NbrEmpruntsEnCours, NbrEmpruntsMax, NimImage, Etablissement, Mail, Niveau,
-            RNE,      NumRNE,        Sexe};
+    return {EmpNom,
+            EmpPrenom,
+            Classe,
+            NumINE,
+            NumINE_EAN13,
+            NbrEmpruntsTotal,
+            NbrEmpruntsEnCours,
+            NbrEmpruntsMax,
+            NimImage,
+            Etablissement,
+            Mail,
+            Niveau,
+            RNE,
+            NumRNE,
+            Sexe};
 }
 
 Borrower Borrower::fromRecord(const QSqlRecord& r) {

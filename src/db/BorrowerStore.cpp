@@ -17,8 +17,8 @@ void BorrowerStore::update(Database& db, const Borrower& borrower) {
 }
 
 std::optional<Borrower> BorrowerStore::find(Database& db, qint64 numEmprunteur) {
-    QSqlQuery query =
-        db.exec(QStringLiteral("SELECT * FROM Emprunteurs WHERE NumEmprunteur = ?"), {numEmprunteur});
+    QSqlQuery query = db.exec(QStringLiteral("SELECT * FROM Emprunteurs WHERE NumEmprunteur = ?"),
+                              {numEmprunteur});
     if (!query.next())
         return std::nullopt;
     return Borrower::fromRecord(query.record());

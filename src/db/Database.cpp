@@ -19,7 +19,9 @@ int frCollation(void*, int n1, const void* p1, int n2, const void* p2) {
 Database::Database()
     : m_name(QStringLiteral("pretalis-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+}
 
 void Database::open(const QString& path) {
     close();
@@ -57,7 +59,9 @@ bool Database::isOpen() const {
     return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
 }
 
-QSqlDatabase Database::connection() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase Database::connection() const {
+    return QSqlDatabase::database(m_name, false);
+}
 
 sqlite3* Database::handle() const {
     const QVariant v = connection().driver()->handle();
@@ -99,7 +103,9 @@ QVariant Database::scalar(const QString& sql, const QVariantList& values) const 
     return query.next() ? query.value(0) : QVariant();
 }
 
-int Database::userVersion() const { return scalar(QStringLiteral("PRAGMA user_version")).toInt(); }
+int Database::userVersion() const {
+    return scalar(QStringLiteral("PRAGMA user_version")).toInt();
+}
 
 void Database::setUserVersion(int version) const {
     // PRAGMA takes no bound value; the number is ours, never input.

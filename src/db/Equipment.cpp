@@ -11,18 +11,44 @@ const QString& Equipment::numberColumn() {
 }
 
 const QStringList& Equipment::columns() {
-    static const QStringList names = {
-        "Type",       "Genre",        "Nom",         "Nombre",      "Lieu",
-        "FichierPhoto", "Empruntable", "CodeBarre",  "Remarques",   "DateEmprunt",
-        "DateRetourEnvisagee", "Emprunteur", "DateCreation", "Prix", "Proprietaire",
-        "Entretien",  "Descripteurs"};
+    static const QStringList names = {"Type",
+                                      "Genre",
+                                      "Nom",
+                                      "Nombre",
+                                      "Lieu",
+                                      "FichierPhoto",
+                                      "Empruntable",
+                                      "CodeBarre",
+                                      "Remarques",
+                                      "DateEmprunt",
+                                      "DateRetourEnvisagee",
+                                      "Emprunteur",
+                                      "DateCreation",
+                                      "Prix",
+                                      "Proprietaire",
+                                      "Entretien",
+                                      "Descripteurs"};
     return names;
 }
 
 QVariantList Equipment::values() const {
-    return {Type,        Genre,     Nom,          Nombre,  Lieu,         FichierPhoto,
-            Empruntable, CodeBarre, Remarques,    DateEmprunt, DateRetourEnvisagee, Emprunteur,
-            DateCreation, Prix,     Proprietaire, Entretien, Descripteurs};
+    return {Type,
+            Genre,
+            Nom,
+            Nombre,
+            Lieu,
+            FichierPhoto,
+            Empruntable,
+            CodeBarre,
+            Remarques,
+            DateEmprunt,
+            DateRetourEnvisagee,
+            Emprunteur,
+            DateCreation,
+            Prix,
+            Proprietaire,
+            Entretien,
+            Descripteurs};
 }
 
 Equipment Equipment::fromRecord(const QSqlRecord& r) {

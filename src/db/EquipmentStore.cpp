@@ -17,7 +17,8 @@ void EquipmentStore::update(Database& db, const Equipment& equipment) {
 }
 
 std::optional<Equipment> EquipmentStore::find(Database& db, qint64 number) {
-    QSqlQuery query = db.exec(QStringLiteral("SELECT * FROM Inventaire WHERE \"N°\" = ?"), {number});
+    QSqlQuery query =
+        db.exec(QStringLiteral("SELECT * FROM Inventaire WHERE \"N°\" = ?"), {number});
     if (!query.next())
         return std::nullopt;
     return Equipment::fromRecord(query.record());

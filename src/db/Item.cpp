@@ -7,24 +7,24 @@
 
 const QStringList& Item::columns() {
     static const QStringList names = {
-        "Titre",          "Isbn13",         "Isbn10",        "Auteur",          "Editeur",
-        "Type",           "Genre",          "Resume",        "Pages",           "Date_parution",
-        "Images",         "CodeBarres",     "IMP_CodeBarres", "NbrExemplaire",  "MaxExemplaire",
-        "Empruntable",    "LieuRangement",  "Photo_rangement", "Descripteur",   "Proprio",
-        "Mot_Cle",        "Lien_pedago",    "Prix_Client",   "Langue",          "Emprunte",
-        "EmpNom",         "EmpPrenom",      "EmpClasse",     "NumEmprunteur",   "DateEmprunt",
-        "DateRetour",     "NbreFoisEmprunte"};
+        "Titre",       "Isbn13",          "Isbn10",          "Auteur",        "Editeur",
+        "Type",        "Genre",           "Resume",          "Pages",         "Date_parution",
+        "Images",      "CodeBarres",      "IMP_CodeBarres",  "NbrExemplaire", "MaxExemplaire",
+        "Empruntable", "LieuRangement",   "Photo_rangement", "Descripteur",   "Proprio",
+        "Mot_Cle",     "Lien_pedago",     "Prix_Client",     "Langue",        "Emprunte",
+        "EmpNom",      "EmpPrenom",       "EmpClasse",       "NumEmprunteur", "DateEmprunt",
+        "DateRetour",  "NbreFoisEmprunte"};
     return names;
 }
 
 QVariantList Item::values() const {
-    return {Titre,         Isbn13,        Isbn10,         Auteur,          Editeur,
-            Type,          Genre,         Resume,         Pages,           Date_parution,
-            Images,        CodeBarres,    IMP_CodeBarres, NbrExemplaire,   MaxExemplaire,
-            Empruntable,   LieuRangement, Photo_rangement, Descripteur,    Proprio,
-            Mot_Cle,       Lien_pedago,   Prix_Client,    Langue,          Emprunte,
-            EmpNom,        EmpPrenom,     EmpClasse,      NumEmprunteur,   DateEmprunt,
-            DateRetour,    NbreFoisEmprunte};
+    return {Titre,       Isbn13,          Isbn10,          Auteur,        Editeur,
+            Type,        Genre,           Resume,          Pages,         Date_parution,
+            Images,      CodeBarres,      IMP_CodeBarres,  NbrExemplaire, MaxExemplaire,
+            Empruntable, LieuRangement,   Photo_rangement, Descripteur,   Proprio,
+            Mot_Cle,     Lien_pedago,     Prix_Client,     Langue,        Emprunte,
+            EmpNom,      EmpPrenom,       EmpClasse,       NumEmprunteur, DateEmprunt,
+            DateRetour,  NbreFoisEmprunte};
 }
 
 Item Item::fromRecord(const QSqlRecord& r) {

@@ -28,15 +28,16 @@ void ItemStore::update(Database& db, const Item& item) {
 }
 
 std::optional<Item> ItemStore::find(Database& db, qint64 numLivre) {
-    QSqlQuery query = db.exec(QStringLiteral("SELECT * FROM Table1 WHERE NumLivre = ?"), {numLivre});
+    QSqlQuery query =
+        db.exec(QStringLiteral("SELECT * FROM Table1 WHERE NumLivre = ?"), {numLivre});
     if (!query.next())
         return std::nullopt;
     return Item::fromRecord(query.record());
 }
 
 QList<Item> ItemStore::findByCode(Database& db, const QString& isbn13) {
-    QSqlQuery query =
-        db.exec(QStringLiteral("SELECT * FROM Table1 WHERE Isbn13 = ? ORDER BY NumLivre"), {isbn13});
+    QSqlQuery query = db.exec(
+        QStringLiteral("SELECT * FROM Table1 WHERE Isbn13 = ? ORDER BY NumLivre"), {isbn13});
     return readAll(query);
 }
 
@@ -50,8 +51,8 @@ qint64 ItemStore::lastNumLivre(Database& db) {
 }
 
 int ItemStore::clearAllLoans(Database& db) {
-    QSqlQuery query = db.exec(
-        QStringLiteral("UPDATE Table1 SET EmpNom = '', EmpPrenom = '', NumEmprunteur = 0, "
-                       "DateEmprunt = NULL, DateRetour = NULL WHERE EmpNom <> ''"));
+    QSqlQuery query =
+        db.exec(QStringLiteral("UPDATE Table1 SET EmpNom = '', EmpPrenom = '', NumEmprunteur = 0, "
+                               "DateEmprunt = NULL, DateRetour = NULL WHERE EmpNom <> ''"));
     return query.numRowsAffected();
 }

@@ -153,8 +153,8 @@ QVariant Schema::storable(const Column* c, const QVariant& value) {
             return Values::parseYesNo(value.toString()).value_or(false) ? 1 : 0;
         return value.toBool() ? 1 : 0;
     case Kind::Date: {
-        const QDate date = value.typeId() == QMetaType::QDate ? value.toDate()
-                                                              : Values::readDate(value);
+        const QDate date =
+            value.typeId() == QMetaType::QDate ? value.toDate() : Values::readDate(value);
         return Values::dateForStorage(date);
     }
     case Kind::AutoNumber:
@@ -176,14 +176,30 @@ QString Schema::createTableSql(const Table& table) {
     for (const Column& c : table.columns) {
         QString type;
         switch (c.kind) {
-        case Kind::AutoNumber: type = QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"); break;
-        case Kind::Text: type = QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(c.width); break;
-        case Kind::Memo: type = QStringLiteral("TEXT COLLATE NOCASE"); break;
-        case Kind::YesNo: type = QStringLiteral("BOOLEAN NOT NULL DEFAULT 0"); break;
-        case Kind::SmallInt: type = QStringLiteral("SMALLINT DEFAULT 0"); break;
-        case Kind::Integer: type = QStringLiteral("INTEGER DEFAULT 0"); break;
-        case Kind::Currency: type = QStringLiteral("CURRENCY DEFAULT 0"); break;
-        case Kind::Date: type = QStringLiteral("DATE"); break;
+        case Kind::AutoNumber:
+            type = QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+            break;
+        case Kind::Text:
+            type = QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(c.width);
+            break;
+        case Kind::Memo:
+            type = QStringLiteral("TEXT COLLATE NOCASE");
+            break;
+        case Kind::YesNo:
+            type = QStringLiteral("BOOLEAN NOT NULL DEFAULT 0");
+            break;
+        case Kind::SmallInt:
+            type = QStringLiteral("SMALLINT DEFAULT 0");
+            break;
+        case Kind::Integer:
+            type = QStringLiteral("INTEGER DEFAULT 0");
+            break;
+        case Kind::Currency:
+            type = QStringLiteral("CURRENCY DEFAULT 0");
+            break;
+        case Kind::Date:
+            type = QStringLiteral("DATE");
+            break;
         }
         columns << QStringLiteral("\"%1\" %2").arg(QString::fromUtf8(c.name), type);
     }

@@ -8,13 +8,22 @@ QString SortKey::fold(const QString& text) {
     out.reserve(decomposed.size());
     for (const QChar c : decomposed) {
         switch (c.unicode()) {
-        case 0x0152: case 0x0153: out += QLatin1String("oe"); continue; // Œ œ
-        case 0x00C6: case 0x00E6: out += QLatin1String("ae"); continue; // Æ æ
-        case 0x00DF: out += QLatin1String("ss"); continue;               // ß
-        default: break;
+        case 0x0152:
+        case 0x0153:
+            out += QLatin1String("oe");
+            continue; // Œ œ
+        case 0x00C6:
+        case 0x00E6:
+            out += QLatin1String("ae");
+            continue; // Æ æ
+        case 0x00DF:
+            out += QLatin1String("ss");
+            continue; // ß
+        default:
+            break;
         }
-        if (c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_SpacingCombining ||
-            c.category() == QChar::Mark_Enclosing)
+        if (c.category() == QChar::Mark_NonSpacing ||
+            c.category() == QChar::Mark_SpacingCombining || c.category() == QChar::Mark_Enclosing)
             continue;
         out += c;
     }

@@ -16,37 +16,46 @@
 
 namespace {
 const QStringList kNouns = {
-    "secret", "voyage", "château", "dragon", "jardin", "forêt", "trésor", "mystère", "loup",
-    "île", "étoile", "monde", "cheval", "sorcière", "chat", "renard", "royaume", "rivière",
-    "école", "montagne", "pirate", "ours", "nuit", "lune", "océan", "sablier", "carnet"};
-const QStringList kAdjectives = {
-    "perdu", "enchanté", "mystérieux", "oublié", "magique", "interdit", "sauvage", "endormi",
-    "invisible", "lointain", "ancien", "secret", "glacé", "doré", "silencieux"};
-const QStringList kPlaces = {
-    "Brocéliande", "Montmartre", "la vallée", "la lagune", "Saint-Malo", "l'Atlantide",
-    "la banquise", "Marseille", "la savane", "la colline", "Carcassonne", "l'Ardèche"};
-const QStringList kFirstNames = {
-    "Léa", "Hugo", "Chloé", "Lucas", "Manon", "Nathan", "Inès", "Louis", "Camille", "Jules",
-    "Zoé", "Gabriel", "Emma", "Arthur", "Jade", "Raphaël", "Lina", "Tom", "Sarah", "Noé",
-    "Anaïs", "Théo", "Clément", "Maëlys", "Élise", "Mathis", "Océane", "Sacha"};
+    "secret", "voyage",   "château", "dragon", "jardin",   "forêt", "trésor", "mystère", "loup",
+    "île",    "étoile",   "monde",   "cheval", "sorcière", "chat",  "renard", "royaume", "rivière",
+    "école",  "montagne", "pirate",  "ours",   "nuit",     "lune",  "océan",  "sablier", "carnet"};
+const QStringList kAdjectives = {"perdu",    "enchanté", "mystérieux", "oublié",    "magique",
+                                 "interdit", "sauvage",  "endormi",    "invisible", "lointain",
+                                 "ancien",   "secret",   "glacé",      "doré",      "silencieux"};
+const QStringList kPlaces = {"Brocéliande", "Montmartre",  "la vallée",   "la lagune",
+                             "Saint-Malo",  "l'Atlantide", "la banquise", "Marseille",
+                             "la savane",   "la colline",  "Carcassonne", "l'Ardèche"};
+const QStringList kFirstNames = {"Léa",   "Hugo",   "Chloé",   "Lucas",   "Manon",   "Nathan",
+                                 "Inès",  "Louis",  "Camille", "Jules",   "Zoé",     "Gabriel",
+                                 "Emma",  "Arthur", "Jade",    "Raphaël", "Lina",    "Tom",
+                                 "Sarah", "Noé",    "Anaïs",   "Théo",    "Clément", "Maëlys",
+                                 "Élise", "Mathis", "Océane",  "Sacha"};
 const QStringList kSurnames = {
-    "Martin", "Bernard", "Dubois", "Thomas", "Robert", "Richard", "Petit", "Durand", "Leroy",
-    "Moreau", "Simon", "Laurent", "Lefèvre", "Michel", "Garcia", "David", "Bertrand", "Roux",
-    "Vincent", "Fournier", "Morel", "Girard", "André", "Mercier", "Dupont", "Lambert", "Bonnet",
-    "François", "Martinez", "Legrand", "Garnier", "Faure", "Rousseau", "Blanc", "Guérin",
-    "Muller", "Henry", "Roussel", "Nicolas", "Perrin", "Morin", "Mathieu", "Clément", "Gauthier",
-    "D'Almeida", "Le Goff", "N'Diaye", "Chevalier"};
+    "Martin",   "Bernard", "Dubois",  "Thomas",   "Robert",    "Richard", "Petit",   "Durand",
+    "Leroy",    "Moreau",  "Simon",   "Laurent",  "Lefèvre",   "Michel",  "Garcia",  "David",
+    "Bertrand", "Roux",    "Vincent", "Fournier", "Morel",     "Girard",  "André",   "Mercier",
+    "Dupont",   "Lambert", "Bonnet",  "François", "Martinez",  "Legrand", "Garnier", "Faure",
+    "Rousseau", "Blanc",   "Guérin",  "Muller",   "Henry",     "Roussel", "Nicolas", "Perrin",
+    "Morin",    "Mathieu", "Clément", "Gauthier", "D'Almeida", "Le Goff", "N'Diaye", "Chevalier"};
 struct Publisher {
     const char* name;
     const char* prefix; // group "2" then the publisher's part of the ISBN
 };
-const Publisher kPublishers[] = {
-    {"Gallimard Jeunesse", "07"}, {"Hachette Jeunesse", "01"}, {"Nathan", "09"},
-    {"Bayard Jeunesse", "7470"},  {"Milan", "7459"},           {"L'École des loisirs", "211"},
-    {"Casterman", "203"},         {"Flammarion Jeunesse", "08"}, {"Pocket Jeunesse", "266"},
-    {"Rageot", "7002"},           {"Actes Sud Junior", "7427"}, {"Syros", "7485"}};
-const QStringList kGenres = {"Roman", "Album", "Documentaire", "Bande dessinée", "Conte",
-                             "Poésie", "Théâtre", "Manga", "Policier", "Science-fiction"};
+const Publisher kPublishers[] = {{"Gallimard Jeunesse", "07"},
+                                 {"Hachette Jeunesse", "01"},
+                                 {"Nathan", "09"},
+                                 {"Bayard Jeunesse", "7470"},
+                                 {"Milan", "7459"},
+                                 {"L'École des loisirs", "211"},
+                                 {"Casterman", "203"},
+                                 {"Flammarion Jeunesse", "08"},
+                                 {"Pocket Jeunesse", "266"},
+                                 {"Rageot", "7002"},
+                                 {"Actes Sud Junior", "7427"},
+                                 {"Syros", "7485"}};
+const QStringList kGenres = {"Roman",    "Album",          "Documentaire", "Bande dessinée",
+                             "Conte",    "Poésie",         "Théâtre",      "Manga",
+                             "Policier", "Science-fiction"};
 const QStringList kOtherTypes = {"DVD", "CD audio", "Revue", "Jeu éducatif", "Livre audio"};
 const QStringList kLevels = {"CP", "CE1", "CE2", "CM1", "CM2", "6e", "5e", "4e", "3e"};
 
@@ -57,12 +66,18 @@ template <typename T> const T& pick(QRandomGenerator& rng, const QList<T>& list)
 QString title(QRandomGenerator& rng) {
     QString noun = pick(rng, kNouns);
     switch (rng.bounded(6)) {
-    case 0: return "Le " + noun + " " + pick(rng, kAdjectives);
-    case 1: return "Le " + noun + " de " + pick(rng, kPlaces);
-    case 2: return pick(rng, kFirstNames) + " et le " + noun + " " + pick(rng, kAdjectives);
-    case 3: return "Les aventures de " + pick(rng, kFirstNames) + " à " + pick(rng, kPlaces);
-    case 4: return "L'énigme du " + noun + " " + pick(rng, kAdjectives);
-    default: return "Mon premier livre sur le " + noun;
+    case 0:
+        return "Le " + noun + " " + pick(rng, kAdjectives);
+    case 1:
+        return "Le " + noun + " de " + pick(rng, kPlaces);
+    case 2:
+        return pick(rng, kFirstNames) + " et le " + noun + " " + pick(rng, kAdjectives);
+    case 3:
+        return "Les aventures de " + pick(rng, kFirstNames) + " à " + pick(rng, kPlaces);
+    case 4:
+        return "L'énigme du " + noun + " " + pick(rng, kAdjectives);
+    default:
+        return "Mon premier livre sur le " + noun;
     }
 }
 

@@ -6,7 +6,9 @@
 #include <QSqlError>
 
 namespace {
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
 } // namespace
 
 TableWriter::TableWriter(Database& db, const QString& table, const QStringList& columns)

@@ -10,7 +10,9 @@ bool isLeadingPart(const QString& text, const char* word) {
 
 namespace Values {
 
-QString yesNoText(bool value) { return value ? QStringLiteral("Vrai") : QStringLiteral("Faux"); }
+QString yesNoText(bool value) {
+    return value ? QStringLiteral("Vrai") : QStringLiteral("Faux");
+}
 
 std::optional<bool> parseYesNo(const QString& raw) {
     const QString text = raw.trimmed();
@@ -32,7 +34,9 @@ bool readYesNo(const QVariant& value) {
     return value.toLongLong() != 0;
 }
 
-bool isNoDate(const QDate& date) { return !date.isValid() || date == kNoDate; }
+bool isNoDate(const QDate& date) {
+    return !date.isValid() || date == kNoDate;
+}
 
 QDate readDate(const QVariant& value) {
     if (value.isNull())
@@ -69,12 +73,20 @@ QDate parseDateText(const QString& text) {
     return date;
 }
 
-QString fileDateText(const QDate& date) { return date.toString(QStringLiteral("dd-MM-yyyy")); }
+QString fileDateText(const QDate& date) {
+    return date.toString(QStringLiteral("dd-MM-yyyy"));
+}
 
-int loanCount(const QString& text) { return text.trimmed().toInt(); }
+int loanCount(const QString& text) {
+    return text.trimmed().toInt();
+}
 
-QString loanCountText(int count) { return QStringLiteral("%1").arg(count, 5, 10, QLatin1Char('0')); }
+QString loanCountText(int count) {
+    return QStringLiteral("%1").arg(count, 5, 10, QLatin1Char('0'));
+}
 
-QString nextLoanCount(const QString& text) { return loanCountText(loanCount(text) + 1); }
+QString nextLoanCount(const QString& text) {
+    return loanCountText(loanCount(text) + 1);
+}
 
 } // namespace Values

@@ -1,11 +1,13 @@
 #include "app/CommandLine.h"
 
+#include "support/TestRegistry.h"
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 namespace {
@@ -57,14 +59,17 @@ void TestApp::parsesTheCommandLine_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("error");
-    QTest::newRow("window") << QStringList{"--data-dir", "/tmp/d"} << "/tmp/d" << "" << QStringList{}
-                            << false;
-    QTest::newRow("init") << QStringList{"--data-dir=/tmp/e/", "init"} << "/tmp/e" << "init"
-                          << QStringList{} << false;
-    QTest::newRow("command options") << QStringList{"--data-dir", "/tmp/d", "generate", "--copies", "5"}
-                                     << "/tmp/d" << "generate" << QStringList{"--copies", "5"} << false;
-    QTest::newRow("missing dir") << QStringList{"--data-dir"} << "" << "" << QStringList{} << true;
-    QTest::newRow("unknown option") << QStringList{"--nope"} << "" << "" << QStringList{} << true;
+    QTest::newRow("window") << QStringList{"--data-dir", "/tmp/d"} << "/tmp/d"
+                            << "" << QStringList{} << false;
+    QTest::newRow("init") << QStringList{"--data-dir=/tmp/e/", "init"} << "/tmp/e"
+                          << "init" << QStringList{} << false;
+    QTest::newRow("command options")
+        << QStringList{"--data-dir", "/tmp/d", "generate", "--copies", "5"} << "/tmp/d"
+        << "generate" << QStringList{"--copies", "5"} << false;
+    QTest::newRow("missing dir") << QStringList{"--data-dir"} << ""
+                                 << "" << QStringList{} << true;
+    QTest::newRow("unknown option") << QStringList{"--nope"} << ""
+                                    << "" << QStringList{} << true;
 }
 
 void TestApp::parsesTheCommandLine() {
@@ -129,12 +134,12 @@ void TestApp::versionAndErrors() {
 
 void TestApp::generateFillsTheLibrary() {
     QTemporaryDir root;
-    const Run run =
-        pretalis({"--data-dir", root.path() + "/D", "generate", "--copies", "50", "--borrowers", "10"});
+    const Run run = pretalis(
+        {"--data-dir", root.path() + "/D", "generate", "--copies", "50", "--borrowers", "10"});
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY(run.out.contains("50 exemplaires"));
     QVERIFY(pretalis({"--data-dir", root.path() + "/D", "generate", "--copies", "x"}).status != 0);
 }
 
-QTEST_GUILESS_MAIN(TestApp)
+PRETALIS_TEST(TestApp)
 #include "tst_app.moc"

@@ -2,9 +2,11 @@
 #include "core/Installation.h"
 #include "core/TextFile.h"
 
+#include "support/TestRegistry.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 namespace {
@@ -122,7 +124,8 @@ void TestCore::cp1252RoundTripWithCrLf() {
     const QString text = QString::fromUtf8("é€œ’");
     QVERIFY(TextFile::writeLines(path, {text, "L'école"}));
     const QByteArray bytes = bytesOf(path);
-    QCOMPARE(bytes, QByteArray("\xE9\x80\x9C\x92\r\nL'\xE9" "cole\r\n"));
+    QCOMPARE(bytes, QByteArray("\xE9\x80\x9C\x92\r\nL'\xE9"
+                               "cole\r\n"));
     QCOMPARE(TextFile::readLines(path), QStringList({text, QString::fromUtf8("L'école")}));
 }
 
@@ -168,7 +171,7 @@ void TestCore::templateCopyAddsOnlyMissingFiles() {
     touch(tmpl.path() + "/Languages/francais.txt", "Fichier\r\n");
     QTemporaryDir root;
     AppPaths paths(root.path() + "/Pretalis", tmpl.path());
-    touch(root.path() + "/Pretalis/genre.TXT", "Mes genres\r\n");          // other spelling
+    touch(root.path() + "/Pretalis/genre.TXT", "Mes genres\r\n");           // other spelling
     touch(root.path() + "/Pretalis/Languages/francais.txt", "Modifié\r\n"); // edited by user
 
     const Installation::Result first = Installation::prepare(paths);
@@ -181,5 +184,5 @@ void TestCore::templateCopyAddsOnlyMissingFiles() {
     QCOMPARE(Installation::prepare(paths).copied, 0);
 }
 
-QTEST_GUILESS_MAIN(TestCore)
+PRETALIS_TEST(TestCore)
 #include "tst_core.moc"

@@ -10,7 +10,9 @@
 #include "db/Values.h"
 #include "support/TestLibrary.h"
 
+#include "support/TestRegistry.h"
 #include <QSqlRecord>
+
 #include <QtTest>
 
 namespace {
@@ -288,5 +290,5 @@ void TestDb::generatedLibraryIsConsistent() {
     }
 }
 
-QTEST_GUILESS_MAIN(TestDb)
+PRETALIS_TEST(TestDb)
 #include "tst_db.moc"

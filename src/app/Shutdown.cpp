@@ -1,0 +1,47 @@
+#include "app/Shutdown.h"
+
+#include "core/Library.h"
+#include "db/Backup.h"
+#include "db/CatalogueUpkeep.h"
+#include "db/DatabaseError.h"
+
+void Shutdown::dailyCopy(QStringList& errors) {
+    QString error;
+    if (Backup(m_library).dailyCopy(&error).isEmpty())
+        errors << QStringLiteral("Copie de sauvegarde impossible : %1").arg(error);
+}
+
+QStringList Shutdown::closeSequence() {
+    QStringList errors;
+    try {
+        CatalogueUpkeep::removeUntitledItems(m_library.db());
+    } catch (const DatabaseError& e) {
+        errors << e.message();
+    }
+    dailyCopy(errors);
+    QString error;
+    if (errors.isEmpty() && Backup(m_library).dailyArchive(&error).isEmpty())
+        errors << QStringLiteral("Archive de sauvegarde impossible : %1").arg(error);
+    return errors;
+}
+
+QStringList Shutdown::quitSequence() {
+    QStringList errors;
+    dailyCopy(errors);
+    // The full CSV export and the contribution to the shared book base join here once the
+    // exchange-file and shared-base features exist.
+    try {
+        CatalogueUpkeep::renumberCopies(m_library.db());
+    } catch (const DatabaseError& e) {
+        errors << e.message();
+    }
+    return errors;
+}
+
+QStringList Shutdown::toolbarExitSequence() {
+    // The remote backup, the label-sheet settings and the cover bank join here with their
+    // features (settings file, FTP transfer, shared book base).
+    QStringList errors;
+    dailyCopy(errors);
+    return errors;
+}

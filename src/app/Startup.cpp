@@ -1,0 +1,60 @@
+#include "app/Startup.h"
+
+#include "core/AppPaths.h"
+#include "core/Library.h"
+#include "db/Backup.h"
+#include "db/CatalogueUpkeep.h"
+#include "db/ItemStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+Startup::Report Startup::run() {
+    Report report;
+    AppPaths& paths = m_library.paths();
+
+    report.lastItem = ItemStore::lastNumLivre(m_library.db());
+    if (report.lastItem > 0)
+        report.arrivalCopy = Backup(m_library).arrivalCopy(&report.arrivalError);
+
+    // A cover file without a name is what a record without a code left behind.
+    paths.removeFileIn(paths.path(AppPaths::CoversDir), QStringLiteral(".jpg"));
+
+    restoreFallbackPictures();
+    report.coverNamesChanged = CatalogueUpkeep::normaliseCoverNames(m_library.db());
+    return report;
+}
+
+void Startup::restoreFallbackPictures() {
+    AppPaths& paths = m_library.paths();
+    const QString name = QString::fromLatin1(AppPaths::NoPicture);
+    const QString reserve = paths.path(QStringLiteral("%1/%2").arg(AppPaths::ReserveDir, name));
+    const QString templateCopy = paths.resolveUnder(
+        paths.templateDir(), QStringLiteral("%1/%2").arg(AppPaths::ReserveDir, name));
+    const QString spare = QFileInfo::exists(reserve) ? reserve : templateCopy;
+    if (!QFileInfo::exists(spare))
+        return;
+    const qint64 expectedSize =
+        QFileInfo(QFileInfo::exists(templateCopy) ? templateCopy : spare).size();
+
+    const QString coversDir = paths.path(AppPaths::CoversDir);
+    const QFileInfo cover(paths.path(QStringLiteral("%1/%2").arg(AppPaths::CoversDir, name)));
+    // A read-only fallback (no write permission, whoever runs us) is the school's own choice.
+    const bool readOnly = cover.exists() && !(cover.permissions() & QFileDevice::WriteOwner);
+    if (!readOnly) {
+        QDir().mkpath(coversDir);
+        if (!cover.exists() || cover.size() != expectedSize) {
+            QFile::remove(cover.filePath());
+            QFile::copy(spare, cover.filePath());
+        }
+    }
+    for (const char* dir : {AppPaths::OtherMediaCoversDir, AppPaths::BorrowerFallbackDir,
+                            AppPaths::EquipmentFallbackDir}) {
+        const QString target = paths.path(QStringLiteral("%1/%2").arg(dir, name));
+        if (!QFileInfo::exists(target)) {
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            QFile::copy(spare, target);
+        }
+    }
+}

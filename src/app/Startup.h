@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class Library;
+
+// The data steps of start-up, in order: the arrival copy of a non-empty catalogue, the nameless
+// cover file removed, the fallback pictures restored, the cover names normalised.
+class Startup {
+public:
+    explicit Startup(Library& library) : m_library(library) {}
+
+    struct Report {
+        qint64 lastItem = 0;
+        QString arrivalCopy;  // path written, empty when none was made
+        QString arrivalError; // set when the copy failed
+        int coverNamesChanged = 0;
+    };
+
+    Report run();
+    void restoreFallbackPictures();
+
+private:
+    Library& m_library;
+};

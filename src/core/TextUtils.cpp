@@ -1,0 +1,69 @@
+#include "core/TextUtils.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+namespace TextUtils {
+
+QString replaceAll(const QString& text, const QString& pattern, const QString& replacement) {
+    if (pattern.isEmpty())
+        return text;
+    QString out = text;
+    if (replacement.contains(pattern))
+        return out.replace(pattern, replacement);
+    // Restarting from the start each time is only needed just before the last replacement:
+    // a new occurrence can only begin there or later.
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = out.indexOf(pattern, from);
+        if (at < 0)
+            return out;
+        out.replace(at, pattern.size(), replacement);
+        from = std::max<qsizetype>(0, at - pattern.size() + 1);
+    }
+}
+
+QString controlsToBlanks(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (c.unicode() < 32)
+            c = QLatin1Char(' ');
+    return out;
+}
+
+QString foldAccentedLetters(const QString& text) {
+    struct Pair {
+        const char16_t* accented;
+        char16_t plain;
+    };
+    static const Pair pairs[] = {
+        {u"ÀÁÂÃÄÅ", u'A'}, {u"àáâãäå", u'a'}, {u"ÒÓÔÕÖØ", u'O'}, {u"òóôõöø", u'o'}, {u"ÈÉÊË", u'E'},
+        {u"èéêë", u'e'},   {u"Ç", u'C'},      {u"ç", u'c'},      {u"ÌÍÎÏ", u'I'},   {u"ìíîï", u'i'},
+        {u"ÙÚÛÜ", u'U'},   {u"ùúûü", u'u'},   {u"ÿ", u'y'},      {u"Ñ", u'N'},      {u"ñ", u'n'}};
+    QString out = text;
+    for (QChar& c : out) {
+        if (c.unicode() < 0xC0)
+            continue;
+        for (const Pair& p : pairs) {
+            for (const char16_t* a = p.accented; *a; ++a) {
+                if (c.unicode() == *a) {
+                    c = QChar(p.plain);
+                    break;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+std::optional<QString> fileSizeText(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return std::nullopt;
+    const qint64 size = info.size();
+    if (size < 1048576)
+        return QString::number(size);
+    return QString::number(std::llround(double(size) / 1048576.0));
+}
+
+} // namespace TextUtils

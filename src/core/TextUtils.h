@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Small text routines shared by the whole program.
+namespace TextUtils {
+
+// Replaces `pattern` by `replacement` again and again from the start of the text, so that a
+// replacement that makes a new occurrence is replaced too ("x____y", "__" -> "_" gives "x_y").
+// An empty pattern changes nothing; a replacement that contains the pattern is done in one
+// left-to-right pass instead of looping for ever.
+QString replaceAll(const QString& text, const QString& pattern, const QString& replacement);
+
+// Every character below code 32 (CR, LF, tab included) becomes a blank; the length is kept.
+QString controlsToBlanks(const QString& text);
+
+// The 53 accented letters of French, Spanish and Portuguese names folded to plain letters
+// (À..Å, Ò..Ø, È..Ë, Ç, Ì..Ï, Ù..Ü, ÿ, Ñ in both cases where they exist). Other letters
+// (Æ, œ, ß, Ý, Ÿ...) are kept. Not the search folding nor the web folding.
+QString foldAccentedLetters(const QString& text);
+
+// The size of a file as the program shows it: bytes below 1 MiB, else MiB rounded to a whole
+// number. Nothing when the file does not exist.
+std::optional<QString> fileSizeText(const QString& path);
+
+} // namespace TextUtils

@@ -1,0 +1,135 @@
+#include "db/Backup.h"
+#include "db/CatalogueUpkeep.h"
+#include "db/ItemStore.h"
+#include "support/TestLibrary.h"
+#include "support/TestRegistry.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+qint64 add(Database& db, const QString& titre, const QString& isbn13, const QString& isbn10 = {},
+           const QString& images = {}) {
+    Item i;
+    i.Titre = titre;
+    i.Isbn13 = isbn13;
+    i.Isbn10 = isbn10;
+    i.Images = images;
+    i.Type = "LIVRE";
+    return ItemStore::insert(db, i);
+}
+} // namespace
+
+class TestUpkeep : public QObject {
+    Q_OBJECT
+private slots:
+    void coverNamesFollowTheirCode_data();
+    void coverNamesFollowTheirCode();
+    void untitledItemsAreRemoved();
+    void copiesAreRenumberedPerTitle();
+    void databaseCopyIsComplete();
+};
+
+void TestUpkeep::coverNamesFollowTheirCode_data() {
+    QTest::addColumn<QString>("isbn13");
+    QTest::addColumn<QString>("isbn10");
+    QTest::addColumn<QString>("images");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("book") << "9782070612758"
+                          << "2070612759"
+                          << ""
+                          << "9782070612758.jpg";
+    QTest::newRow("other name") << "9782070612758"
+                                << ""
+                                << "autre.jpg"
+                                << "9782070612758.jpg";
+    QTest::newRow("capital extension") << "9782070612758"
+                                       << ""
+                                       << "9782070612758.JPG"
+                                       << "9782070612758.jpg";
+    QTest::newRow("internal number") << "00042"
+                                     << ""
+                                     << "00042.jpg"
+                                     << "00042.jpg";
+    QTest::newRow("periodical 379") << "3791234567890"
+                                    << "*12345*"
+                                    << ""
+                                    << "3791234567890_12345.jpg";
+    QTest::newRow("periodical 378") << "3781234567890"
+                                    << "7"
+                                    << "3781234567890.jpg"
+                                    << "3781234567890_7.jpg";
+}
+
+void TestUpkeep::coverNamesFollowTheirCode() {
+    QFETCH(QString, isbn13);
+    QFETCH(QString, isbn10);
+    QFETCH(QString, images);
+    QFETCH(QString, expected);
+    TestLibrary t;
+    const qint64 id = add(t.db, "Titre", isbn13, isbn10, images);
+    CatalogueUpkeep::normaliseCoverNames(t.db);
+    QCOMPARE(ItemStore::find(t.db, id)->Images, expected);
+    QCOMPARE(CatalogueUpkeep::normaliseCoverNames(t.db), 0); // stable: nothing left to change
+}
+
+void TestUpkeep::untitledItemsAreRemoved() {
+    TestLibrary t;
+    add(t.db, "", "1");
+    add(t.db, "", "2");
+    const qint64 kept = add(t.db, "Gardé", "3");
+    QCOMPARE(CatalogueUpkeep::removeUntitledItems(t.db), 2);
+    QCOMPARE(t.db.scalar("SELECT COUNT(*) FROM Table1").toInt(), 1);
+    QVERIFY(ItemStore::find(t.db, kept));
+}
+
+void TestUpkeep::copiesAreRenumberedPerTitle() {
+    TestLibrary t;
+    QList<qint64> zebre, alpha, other;
+    zebre << add(t.db, "Zèbre", "1");
+    alpha << add(t.db, "Alpha", "2");
+    zebre << add(t.db, "Zèbre", "1");
+    other << add(t.db, "alpha", "3"); // another title: case counts
+    alpha << add(t.db, "Alpha", "2");
+    zebre << add(t.db, "Zèbre", "1");
+    t.db.exec("UPDATE Table1 SET NbrExemplaire = 9, MaxExemplaire = 1");
+    CatalogueUpkeep::renumberCopies(t.db);
+
+    auto check = [&](const QList<qint64>& ids) {
+        for (int i = 0; i < ids.size(); ++i) {
+            const Item item = *ItemStore::find(t.db, ids[i]);
+            QCOMPARE(item.NbrExemplaire, i + 1);
+            QCOMPARE(item.MaxExemplaire, i == ids.size() - 1);
+        }
+    };
+    check(zebre); // also the alphabetically last title
+    check(alpha);
+    check(other);
+    QCOMPARE(CatalogueUpkeep::renumberCopies(t.db), 0);
+}
+
+void TestUpkeep::databaseCopyIsComplete() {
+    TestLibrary t;
+    add(t.db, "L'école", "1");
+    Backup backup(t.library);
+    QString error;
+    const QString copy = backup.arrivalCopy(&error);
+    QVERIFY2(!copy.isEmpty(), qPrintable(error));
+    QCOMPARE(copy, t.root.path() + "/Sauvegardes_journalieres/Test1_25-12-2024_entree.bib");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "copy");
+        db.setDatabaseName(copy);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("PRAGMA integrity_check") && q.next());
+        QCOMPARE(q.value(0).toString(), QString("ok"));
+        QVERIFY(q.exec("SELECT Titre FROM Table1") && q.next());
+        QCOMPARE(q.value(0).toString(), QString("L'école"));
+    }
+    QSqlDatabase::removeDatabase("copy");
+    QVERIFY(!QFile::exists(copy + ".part"));
+}
+
+PRETALIS_TEST(TestUpkeep)
+#include "tst_upkeep.moc"
