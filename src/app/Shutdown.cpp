@@ -1,6 +1,8 @@
 #include "app/Shutdown.h"
 
+#include "core/AppPaths.h"
 #include "core/Library.h"
+#include "core/ProfileFile.h"
 #include "db/Backup.h"
 #include "db/CatalogueUpkeep.h"
 #include "db/DatabaseError.h"
@@ -39,9 +41,21 @@ QStringList Shutdown::quitSequence() {
 }
 
 QStringList Shutdown::toolbarExitSequence() {
-    // The remote backup, the label-sheet settings and the cover bank join here with their
-    // features (settings file, FTP transfer, shared book base).
+    // The remote backup and the cover bank join here with the FTP transfer and the shared
+    // book base.
     QStringList errors;
+    const Settings& s = m_library.settings();
+    ProfileFile file(m_library.paths().path(AppPaths::Settings));
+    file.load();
+    const QString labels = QStringLiteral("Editeur code barres");
+    file.setValue(labels, "NbreColCB", QString::number(s.labelColumns));
+    file.setValue(labels, "EspaceInterCol", QString::number(s.labelColumnSpacing));
+    file.setValue(labels, "EspaceInterLigne", QString::number(s.labelLineSpacing));
+    file.setValue(labels, "NbCouleur", Settings::colourText(s.labelColour));
+    file.setValue("cinquieme", "cinquieme", s.cinquieme);
+    QString error;
+    if (!file.save(&error))
+        errors << QStringLiteral("Réglages non enregistrés : %1").arg(error);
     dailyCopy(errors);
     return errors;
 }

@@ -2,6 +2,8 @@
 
 #include "core/AppPaths.h"
 #include "core/Library.h"
+#include "core/ProfileFile.h"
+#include "core/ReferenceLists.h"
 #include "db/Backup.h"
 #include "db/CatalogueUpkeep.h"
 #include "db/ItemStore.h"
@@ -13,6 +15,8 @@
 Startup::Report Startup::run() {
     Report report;
     AppPaths& paths = m_library.paths();
+    // Read first: the settings say where the backups go.
+    loadSettings();
 
     report.lastItem = ItemStore::lastNumLivre(m_library.db());
     if (report.lastItem > 0)
@@ -23,7 +27,26 @@ Startup::Report Startup::run() {
 
     restoreFallbackPictures();
     report.coverNamesChanged = CatalogueUpkeep::normaliseCoverNames(m_library.db());
+    m_library.keywordTable = ReferenceLists::keywordTable(paths);
     return report;
+}
+
+void Startup::loadSettings() {
+    AppPaths& paths = m_library.paths();
+    Settings& settings = m_library.settings();
+    ProfileFile file(paths.path(AppPaths::Settings));
+    if (!file.load()) {
+        file.setLines(Settings::firstStartLines());
+        file.save();
+    } else if (file.value("Language", "Language").isEmpty()) {
+        file.setValue("Language", "Language", "francais.txt");
+        file.save();
+    }
+    settings.read(file);
+    paths.setFolders(settings.backupsFolder, settings.coverBankFolder);
+    // Without the maker's server there is nothing to share with nor to back up to.
+    m_library.sharedBaseOn = settings.source("Bcdbool") && settings.server.configured();
+    m_library.remoteBackupOn = settings.ftp && settings.server.configured();
 }
 
 void Startup::restoreFallbackPictures() {

@@ -18,6 +18,9 @@ public:
     };
 
     Report run();
+    // fichier.ini made with its first-start values when missing, then read into the settings
+    // in force; the working switches follow the settings and the configured server.
+    void loadSettings();
     void restoreFallbackPictures();
 
 private:

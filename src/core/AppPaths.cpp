@@ -51,11 +51,37 @@ QString AppPaths::path(const QString& relative) const {
 }
 
 QString AppPaths::dailyBackupsDir() const {
-    return m_driveRoot + "/" + DailyBackupsDir;
+    return m_dailyBackupsDir.isEmpty() ? m_driveRoot + "/" + DailyBackupsDir : m_dailyBackupsDir;
 }
 
 QString AppPaths::coverBankDir() const {
-    return m_driveRoot + "/" + CoverBankDir;
+    return m_coverBankDir.isEmpty() ? m_driveRoot + "/" + CoverBankDir : m_coverBankDir;
+}
+
+void AppPaths::setFolders(const QString& dailyBackups, const QString& coverBank) {
+    m_dailyBackupsDir =
+        dailyBackups.trimmed().isEmpty() ? QString() : clean(dailyBackups.trimmed());
+    m_coverBankDir = coverBank.trimmed().isEmpty() ? QString() : clean(coverBank.trimmed());
+}
+
+const QStringList& AppPaths::folders() {
+    static const QStringList all = {CoversDir,
+                                    PlacesDir,
+                                    BorrowerPhotosDir,
+                                    EquipmentPhotosDir,
+                                    OtherMediaCoversDir,
+                                    BorrowerFallbackDir,
+                                    EquipmentFallbackDir,
+                                    CommentsDir,
+                                    HistoryDir,
+                                    ListsDir,
+                                    CardsDir,
+                                    LanguagesDir,
+                                    DocumentationDir,
+                                    ImportExportDir,
+                                    PupilImportDir,
+                                    ReserveDir};
+    return all;
 }
 
 QString AppPaths::resolveUnder(const QString& base, const QString& relative) const {

@@ -15,11 +15,13 @@ public:
     static constexpr const char* Journal = "Journal.csv";
     static constexpr const char* FullExport = "Sauvegarde.csv";
     static constexpr const char* Thesaurus = "Thesaurus.txt";
-    static constexpr const char* GenreList = "GENRE.txt";
-    static constexpr const char* TypeList = "TYPE.txt";
-    static constexpr const char* OtherTypeList = "TYPE_AUTRE_SUPPORT.txt";
+    static constexpr const char* GenreList = "GENRE.TXT";
+    static constexpr const char* TypeList = "TYPE.TXT";
+    static constexpr const char* OtherTypeList = "TYPE_AUTRE_SUPPORT.TXT";
     static constexpr const char* OtherGenreList = "GENRE_AUTRE_SUPPORT.TXT";
     static constexpr const char* DeweyGlossary = "Dewey_glossaire.csv";
+    static constexpr const char* DidYouKnow = "le_saviez_vous.txt";
+    static constexpr const char* Publishers = "Editeurs_mini3.csv";
 
     static constexpr const char* CoversDir = "livres/Jaquettes";
     static constexpr const char* BooksDir = "livres";
@@ -64,6 +66,10 @@ public:
     QString database() const { return path(Database); }
     QString dailyBackupsDir() const;
     QString coverBankDir() const;
+    // The settings may put the backups and the cover bank elsewhere; empty keeps the default.
+    void setFolders(const QString& dailyBackups, const QString& coverBank);
+    // Every folder of a data folder, in its canonical spelling.
+    static const QStringList& folders();
 
     // Looks `relative` up under `base` without regard to case (see path()).
     QString resolveUnder(const QString& base, const QString& relative) const;
@@ -80,6 +86,8 @@ private:
     QString m_dataDir;
     QString m_driveRoot;
     QString m_templateDir;
+    QString m_dailyBackupsDir;
+    QString m_coverBankDir;
 
     // Folder listings by lower-case name, refreshed when the folder changes; keeps misses
     // cheap in folders of many thousands of covers.

@@ -13,7 +13,13 @@ Installation::Result Installation::prepare(const AppPaths& paths) {
         result.failed << paths.dataDir();
         return result;
     }
-    return copyTemplate(paths);
+    for (const QString& folder : AppPaths::folders())
+        if (!QDir().mkpath(paths.path(folder)))
+            result.failed << folder;
+    const Result copied = copyTemplate(paths);
+    result.copied = copied.copied;
+    result.failed += copied.failed;
+    return result;
 }
 
 Installation::Result Installation::copyTemplate(const AppPaths& paths) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/Settings.h"
+
+#include <QStringList>
+
 class AppPaths;
 class Clock;
 class Database;
@@ -21,10 +25,22 @@ public:
     Opener& opener() const { return m_opener; }
     Clock& clock() const { return m_clock; }
 
+    // The settings in force.
+    Settings& settings() { return m_settings; }
+    const Settings& settings() const { return m_settings; }
+
+    // Working switches for the program's life: the shared book base and the remote backup
+    // need their setting and a configured server; a failed connection turns them off.
+    bool sharedBaseOn = false;
+    bool remoteBackupOn = false;
+    // Thesaurus.txt, cut to 20 characters, numbered from 1 (read once at start).
+    QStringList keywordTable;
+
 private:
     AppPaths& m_paths;
     Database& m_database;
     Prompter& m_prompter;
     Opener& m_opener;
     Clock& m_clock;
+    Settings m_settings;
 };

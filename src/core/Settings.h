@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QColor>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class ProfileFile;
+
+// The settings in force: fichier.ini read once at start, changed by the configuration and
+// school panels. Every feature reads these, never the file.
+class Settings {
+public:
+    // The switches of the bibliographic sources and the shared base, each in the section of
+    // its own name: key, value written at first start, value when missing or not a number.
+    struct Switch {
+        const char* key;
+        const char* firstStart;
+        bool fallback;
+    };
+    static const QList<Switch>& sourceSwitches();
+
+    // [Mots de passe]
+    QString adminPassword;
+    QString teacherPassword;
+    // [Animation]: animation only for exactly "TRUE"
+    QString animConfig;
+    bool animation() const { return animConfig == QLatin1String("TRUE"); }
+    // [Coordonnees]
+    QString rne;
+    QString schoolName;
+    QString town;
+    QString schoolMail;
+    QString academy;
+    // [Editeur code barres]
+    int labelColumns = 0;
+    int labelColumnSpacing = 0;
+    int labelLineSpacing = 0;
+    QColor labelColour = Qt::black;
+    // [Prêt]
+    QString loanDuration;
+    // [Accès Internet IE]
+    bool accesIE = false;
+    // Sources and shared base, by key (case as in sourceSwitches()).
+    QMap<QString, bool> sources;
+    bool source(const QString& key) const;
+    void setSource(const QString& key, bool on);
+    // Remote backup allowed ("Partager les images scannées").
+    bool ftp = false;
+    QString cinquieme;
+    bool validateAuto = false;    // ValideBool
+    bool validateReturns = false; // ValideRetourBool
+    // [FTP]: the school's own web site
+    QString ftpPage;
+    QString ftpHost;
+    QString ftpUser;
+    QString ftpPassword;
+    // [mail]: grouped mails
+    QString mailSender;
+    QString mailPassword;
+    QString smtpServer;
+    // [Language]
+    QString language = QStringLiteral("francais.txt");
+
+    // [Sources]: base address of each bibliographic site and picture host.
+    QMap<QString, QString> sourceAddresses;
+    QString sourceAddress(const QString& name) const;
+    static const QMap<QString, QString>& defaultSourceAddresses();
+
+    // [ServeurPartage]: the shared book base and the remote backup; empty = not configured.
+    struct SharedServer {
+        QString webAddress;
+        QString ftpHost;
+        int ftpPort = 21;
+        bool tls = false;
+        QString baseUser;
+        QString basePassword;
+        QString backupUser;
+        QString backupPassword;
+        bool configured() const { return !webAddress.isEmpty(); }
+    } server;
+
+    // [Dossiers]: empty = beside the data folder.
+    QString backupsFolder;
+    QString coverBankFolder;
+
+    // Reads everything from the file, with the defaults for missing or unreadable values.
+    void read(const ProfileFile& file);
+    // The lines of a new fichier.ini, in the order other installations write them.
+    static QStringList firstStartLines();
+
+    // Characters 16 to 18 of the school's mail.
+    static QString academyOf(const QString& mail);
+    // VCL colour names ("clBlack", "clGreen"...) or $00BBGGRR / decimal integers.
+    static QColor readColour(const QString& text, const QColor& fallback = Qt::black);
+    static QString colourText(const QColor& colour);
+    // Integer and switch reading rules of the file.
+    static int readInt(const QString& text, int fallback);
+    static bool readSwitch(const QString& text, bool fallback);
+};

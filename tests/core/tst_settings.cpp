@@ -1,0 +1,234 @@
+#include "core/AppPaths.h"
+#include "core/Installation.h"
+#include "core/ProfileFile.h"
+#include "core/ReferenceLists.h"
+#include "core/Settings.h"
+#include "core/TextFile.h"
+#include "support/TestRegistry.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+Settings settingsFrom(const QByteArray& ini) {
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/fichier.ini", ini);
+    ProfileFile file(dir.path() + "/fichier.ini");
+    file.load();
+    Settings s;
+    s.read(file);
+    return s;
+}
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartFileByteForByte();
+    void readingRules_data();
+    void readingRules();
+    void keysAndSectionsWithoutRegardToCase();
+    void savingKeepsWhatItDoesNotKnow();
+    void valuesCannotCreateKeys();
+    void colours_data();
+    void colours();
+    void academyIsCharacters16To18();
+    void newFilesAreForTheOwnerOnly();
+
+    void folderTreeAndReferenceLists();
+    void keywordTableFromTheThesaurus();
+};
+
+void TestSettings::firstStartFileByteForByte() {
+    QTemporaryDir dir;
+    ProfileFile file(dir.path() + "/fichier.ini");
+    file.setLines(Settings::firstStartLines());
+    QVERIFY(file.save());
+    const QByteArray expected =
+        "[Mots de "
+        "passe]\r\nMDP_Administrateur=\r\nMDP_Enseignant=\r\n[Animation]\r\nAnimConfig=\r\n"
+        "[Coordonnees]\r\nRNE=\r\nNOM_Ecole=\r\nVILLE_Ecole=\r\nMailEcole=\r\nAcademie=\r\n"
+        "[Editeur code barres]\r\nNbreColCB=0\r\nEspaceInterCol=0\r\nEspaceInterLigne=0\r\n"
+        "[Pr\xEAt]\r\nPretDefautTexte=\r\n[Acc\xE8s Internet IE]\r\nAccesIE=False\r\n"
+        "[AmazonPHPbool]\r\nAmazonPHPbool=true\r\n[Amazonbool]\r\nAmazonbool=true\r\n"
+        "[ChasseLivrebool]\r\nChasseLivrebool=true\r\n[Rakutenbool]\r\nRakutenbool=true\r\n"
+        "[Worldcatbool]\r\nWorldcatbool=true\r\n[Bcdbool]\r\nBcdbool=true\r\n"
+        "[mollatbool]\r\nmollatbool=false\r\n[bookbutlerbool]\r\nbookbutlerbool=true\r\n"
+        "[bookfinderbool]\r\nbookfinderbool=true\r\n[kleberbool]\r\nkleberbool=true\r\n"
+        "[editstatbool]\r\neditstatbool=true\r\n[bnfbool]\r\nbnfbool=False\r\n"
+        "[fnacbool]\r\nfnacbool=False\r\n[chapitrebool]\r\nchapitrebool=False\r\n"
+        "[dialoguebool]\r\ndialoguebool=true\r\n[pricebool]\r\npricebool=False\r\n"
+        "[decitrebool]\r\ndecitrebool=False\r\n[france_loisirsbool]\r\nfrance_loisirsbool=False\r\n"
+        "[cinquieme]\r\ncinquieme=0\r\n[ValideBool]\r\nValideBool=False\r\n"
+        "[ValideRetourBool]\r\nValideRetourBool=False\r\n[Language]\r\nLanguage=francais.txt\r\n";
+    QCOMPARE(readFile(file.path()), expected);
+
+    // Read back: every word-valued switch gives its default (shared base on, others off).
+    file.load();
+    Settings s;
+    s.read(file);
+    QVERIFY(s.source("Bcdbool"));
+    QVERIFY(!s.source("Amazonbool"));
+    QVERIFY(!s.source("dialoguebool"));
+    QVERIFY(s.source("AmazonPHPbool"));
+    QVERIFY(!s.accesIE);
+    QCOMPARE(s.language, QString("francais.txt"));
+}
+
+void TestSettings::readingRules_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("switchOn"); // Amazonbool, default off
+    QTest::addColumn<int>("number");    // NbreColCB, default 0
+    QTest::newRow("word true") << "true" << false << 0;
+    QTest::newRow("word False") << "False" << false << 0;
+    QTest::newRow("one") << "1" << true << 1;
+    QTest::newRow("zero") << "0" << false << 0;
+    QTest::newRow("minus one") << "-1" << true << -1;
+    QTest::newRow("hexadecimal") << "0x1A" << true << 26;
+    QTest::newRow("blanks") << " 3 " << true << 3;
+    QTest::newRow("garbage") << "3a" << false << 0;
+}
+
+void TestSettings::readingRules() {
+    QFETCH(QString, value);
+    QFETCH(bool, switchOn);
+    QFETCH(int, number);
+    const QByteArray v = value.toLatin1();
+    const Settings s = settingsFrom("[Amazonbool]\r\nAmazonbool=" + v +
+                                    "\r\n[Editeur code barres]\r\nNbreColCB=" + v + "\r\n");
+    QCOMPARE(s.source("Amazonbool"), switchOn);
+    QCOMPARE(s.labelColumns, number);
+}
+
+void TestSettings::keysAndSectionsWithoutRegardToCase() {
+    const Settings s = settingsFrom("[CHASSELIVREBOOL]\r\nchasselivrebool=1\r\n[animation]\r\n"
+                                    "animconfig=true\r\n[Pr\xEAt]\r\nPretDefautTexte=14 jours\r\n");
+    QVERIFY(s.source("ChasseLivreBool"));
+    QVERIFY(!s.animation()); // only exactly "TRUE"
+    QCOMPARE(settingsFrom("[Animation]\r\nAnimConfig=TRUE\r\n").animation(), true);
+    QCOMPARE(s.loanDuration, QString("14 jours"));
+    // UTF-8 files written by other tools read as well.
+    QCOMPARE(
+        settingsFrom(QString::fromUtf8("[Prêt]\nPretDefautTexte=7 jours\n").toUtf8()).loanDuration,
+        QString("7 jours"));
+}
+
+void TestSettings::savingKeepsWhatItDoesNotKnow() {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/fichier.ini";
+    writeFile(path,
+              "; commentaire\r\n[Amazonbool]\r\nAmazonbool=true\r\n\r\n[Inconnue]\r\nCle=Valeur\r\n"
+              "[ChasseLivrebool]\r\nChasseLivrebool=true\r\nAutre=x\r\n");
+    ProfileFile file(path);
+    QVERIFY(file.load());
+    file.setValue("amazonbool", "AMAZONBOOL", "1");
+    file.setValue("ChasseLivreBool", "ChasseLivreBool", "0");
+    file.setValue("Inconnue", "Nouvelle", "2");
+    file.setValue("FTP", "HoteFTP", "ftp.ecole.fr");
+    QVERIFY(file.save());
+    QCOMPARE(readFile(path),
+             QByteArray(
+                 "; commentaire\r\n[Amazonbool]\r\nAmazonbool=1\r\n\r\n[Inconnue]\r\nCle=Valeur\r\n"
+                 "Nouvelle=2\r\n[ChasseLivrebool]\r\nChasseLivrebool=0\r\nAutre=x\r\n"
+                 "[FTP]\r\nHoteFTP=ftp.ecole.fr\r\n"));
+}
+
+void TestSettings::valuesCannotCreateKeys() {
+    ProfileFile file;
+    file.setValue("mail", "MDPBCD", "secret\r\n[Mots de passe]\nMDP_Administrateur=");
+    QCOMPARE(file.lines().size(), 2);
+    QVERIFY(!file.contains("Mots de passe", "MDP_Administrateur"));
+    QCOMPARE(file.value("mail", "MDPBCD"), QString("secret [Mots de passe] MDP_Administrateur="));
+}
+
+void TestSettings::colours_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("name") << "clGreen" << QColor(0, 128, 0);
+    QTest::newRow("any case") << "CLRED" << QColor(255, 0, 0);
+    QTest::newRow("BBGGRR") << "$000000FF" << QColor(255, 0, 0);
+    QTest::newRow("decimal") << "16711680" << QColor(0, 0, 255);
+    QTest::newRow("unknown") << "vert" << QColor(Qt::black);
+    QTest::newRow("missing") << "" << QColor(Qt::black);
+}
+
+void TestSettings::colours() {
+    QFETCH(QString, text);
+    QFETCH(QColor, colour);
+    QCOMPARE(Settings::readColour(text), colour);
+    QCOMPARE(Settings::readColour(Settings::colourText(colour)), colour);
+}
+
+void TestSettings::academyIsCharacters16To18() {
+    QCOMPARE(Settings::academyOf("ce.0751234a@ac-paris.fr"), QString("par"));
+    QCOMPARE(Settings::academyOf("ce.0123456x@ac-lyon.fr"), QString("lyo"));
+    QCOMPARE(Settings::academyOf("abcdefghijklmnopqrstu"), QString("pqr"));
+    QCOMPARE(Settings::academyOf("123456789012345"), QString());
+}
+
+void TestSettings::newFilesAreForTheOwnerOnly() {
+    QTemporaryDir dir;
+    ProfileFile file(dir.path() + "/fichier.ini");
+    file.setValue("Mots de passe", "MDP_Administrateur", "x");
+    QVERIFY(file.save());
+    const QFileDevice::Permissions p = QFile::permissions(file.path());
+    QVERIFY(p & QFileDevice::ReadOwner);
+    QVERIFY(!(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
+}
+
+void TestSettings::folderTreeAndReferenceLists() {
+    QTemporaryDir root;
+    AppPaths paths(root.path() + "/Pretalis", qEnvironmentVariable("PRETALIS_TEST_TEMPLATE"));
+    writeFile(root.path() + "/Pretalis/genre.txt",
+              "Roman\r\nConte\r\n\r\n"); // edited, own spelling
+    QVERIFY(Installation::prepare(paths).failed.isEmpty());
+    for (const QString& folder : AppPaths::folders())
+        QVERIFY2(QFileInfo(paths.path(folder)).isDir(), qPrintable(folder));
+    QDir().mkpath(paths.path("Photo_Rangement/Sous-dossier"));
+    writeFile(paths.path("Photo_Rangement/Etagere 3.jpg"), "x");
+
+    QString error;
+    const auto lists = ReferenceLists::load(paths, &error);
+    QVERIFY2(lists, qPrintable(error));
+    QCOMPARE(lists->genres, QStringList({"Roman", "Conte", ""})); // empty last line kept
+    QCOMPARE(lists->types, QStringList{"LIVRE"});
+    QVERIFY(lists->otherTypes.contains("DVD"));
+    QCOMPARE(lists->places, QStringList({"Etagere 3.jpg", "No_place.jpg"}));
+
+    QFile::remove(paths.path("TYPE.TXT"));
+    QVERIFY(!ReferenceLists::load(paths, &error));
+    QVERIFY(error.contains("TYPE.TXT"));
+}
+
+void TestSettings::keywordTableFromTheThesaurus() {
+    QTemporaryDir root;
+    AppPaths paths(root.path());
+    writeFile(root.path() + "/thesaurus.TXT",
+              "ABEILLE\r\nUN MOT BIEN TROP LONG POUR LA TABLE\r\nZZZZZ\r\n");
+    const QStringList table = ReferenceLists::keywordTable(paths);
+    QCOMPARE(table, QStringList({"", "ABEILLE", "UN MOT BIEN TROP LON", "ZZZZZ"}));
+
+    // The installed thesaurus is sorted in code order and ends with the sentinel.
+    const QStringList installed =
+        TextFile::readLines(qEnvironmentVariable("PRETALIS_TEST_TEMPLATE") + "/Thesaurus.txt");
+    QVERIFY(installed.size() > 200);
+    QCOMPARE(installed.last(), QString("ZZZZZ"));
+    for (int i = 1; i < installed.size(); ++i)
+        QVERIFY2(TextFile::encodeCp1252(installed[i - 1]) < TextFile::encodeCp1252(installed[i]),
+                 qPrintable(installed[i]));
+}
+
+PRETALIS_TEST(TestSettings)
+#include "tst_settings.moc"
