@@ -1,8 +1,12 @@
 #include "app/MainWindow.h"
 
+#include "app/ConfigPanel.h"
 #include "app/HomePanel.h"
+#include "app/LanguageWindow.h"
+#include "app/SchoolPanel.h"
 #include "app/Shutdown.h"
 #include "app/Startup.h"
+#include "app/TipsWindow.h"
 #include "core/AppPaths.h"
 #include "core/Library.h"
 #include "core/Opener.h"
@@ -12,8 +16,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
@@ -26,10 +32,16 @@
 #endif
 
 namespace {
-// Menus of the menu bar in their order; only the first three show before a login.
-const char* const kMenus[] = {
-    "Fichier",     "Emprunts", "Livres", "Autres_supports", "Inventaire du matériel",
-    "Emprunteurs", "Outils",   "Aide"};
+// Menus of the menu bar in their order, with their line in the language file; only the first
+// three show before a login.
+const std::pair<const char*, int> kMenus[] = {{"Fichier", 1},
+                                              {"Emprunts", 7},
+                                              {"Livres", 10},
+                                              {"Autres_supports", 18},
+                                              {"Inventaire du matériel", 23},
+                                              {"Emprunteurs", 26},
+                                              {"Outils", 33},
+                                              {"Aide", 53}};
 const char* const kOpenMenus[] = {"Fichier", "Emprunts", "Aide"};
 } // namespace
 
@@ -40,32 +52,50 @@ MainWindow::MainWindow(Library& library, QWidget* parent)
     m_panels = new QStackedWidget(this);
     m_home = new HomePanel(library.paths().dataDir(), m_panels);
     m_panels->addWidget(m_home);
+    m_config = new ConfigPanel(library, m_panels);
+    m_panels->addWidget(m_config);
+    connect(m_config, &ConfigPanel::closed, this, &MainWindow::showHome);
+    m_school = new SchoolPanel(library, m_panels);
+    m_panels->addWidget(m_school);
+    connect(m_school, &SchoolPanel::closed, this, &MainWindow::showHome);
     setCentralWidget(m_panels);
+    m_tips = new TipsWindow(library, this);
+    m_language = new LanguageWindow(library, this);
     buildMenus();
     resize(1024, 720);
 }
 
 void MainWindow::buildMenus() {
-    for (const char* title : kMenus) {
+    for (const auto& [title, line] : kMenus) {
         const QString name = QString::fromUtf8(title);
         QMenu* menu = menuBar()->addMenu(name);
         menu->setObjectName(name);
         m_menus.insert(name, menu);
+        m_menuLines.insert(line, menu->menuAction());
         bool open = false;
         for (const char* o : kOpenMenus)
             open = open || name == QString::fromUtf8(o);
         menu->menuAction()->setVisible(open);
     }
 
+    m_menuLines[6] = m_menus["Fichier"]->addAction(QStringLiteral("Language"), this,
+                                                   &MainWindow::chooseLanguage);
     m_quit =
         m_menus["Fichier"]->addAction(QStringLiteral("&Quitter"), this, &MainWindow::quitProgram);
+    m_menuLines[4] = m_quit;
+    QMenu* tools = m_menus["Outils"];
+    m_menuLines[42] =
+        tools->addAction(QStringLiteral("Configuration"), this, &MainWindow::showConfiguration);
+    m_menuLines[43] =
+        tools->addAction(QString::fromUtf8("Coordonnées"), this, &MainWindow::showSchool);
     QMenu* help = m_menus["Aide"];
-    help->addAction(QStringLiteral("&Aide"), this, &MainWindow::showHelp);
+    m_menuLines[54] = help->addAction(QStringLiteral("&Aide"), this, &MainWindow::showHelp);
     // The maker's video page needs the maker's server, a setting; shown once it is configured.
-    QAction* videos = help->addAction(QStringLiteral("Vidéos"));
+    QAction* videos = help->addAction(QString::fromUtf8("Vidéos"), this, &MainWindow::showVideos);
     videos->setObjectName(QStringLiteral("Videos"));
     videos->setVisible(false);
-    help->addAction(QStringLiteral("A propos"), this, &MainWindow::showAbout);
+    m_menuLines[55] = videos;
+    m_menuLines[56] = help->addAction(QStringLiteral("A propos"), this, &MainWindow::showAbout);
 
     m_toolbar = addToolBar(QStringLiteral("Outils"));
     m_toolbar->setObjectName(QStringLiteral("ToolBar"));
@@ -74,12 +104,18 @@ void MainWindow::buildMenus() {
         m_toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton),
                              QStringLiteral("Pour quitter"), this, &MainWindow::toolbarExit);
     m_toolbarExit->setToolTip(QStringLiteral("Pour quitter"));
+    m_library.captions().addHint(104, m_toolbarExit);
 }
 
 void MainWindow::startUp() {
-    // Settings, language, start jingle, keyword list and update check join this sequence with
-    // their features; until then the program starts in French with its defaults.
+    // The start jingle and the update check join this sequence with the sound device and the
+    // maker's server (skipped while no server is configured).
     const Startup::Report report = Startup(m_library).run();
+    applyLanguage();
+    checkScreenSize();
+    if (m_ended)
+        return; // closed while the message was open
+    m_menuLines[55]->setVisible(m_library.settings().server.configured());
     showHome();
     if (!report.arrivalError.isEmpty())
         m_library.prompter().warn(
@@ -88,7 +124,53 @@ void MainWindow::startUp() {
 }
 
 void MainWindow::showHome() {
-    m_panels->setCurrentWidget(m_home);
+    showPanel(m_home);
+}
+
+void MainWindow::showPanel(QWidget* panel) {
+    panel->show();
+    m_panels->setCurrentWidget(panel);
+}
+
+void MainWindow::applyLanguage() {
+    const Texts& texts = m_library.texts();
+    for (auto it = m_menuLines.begin(); it != m_menuLines.end(); ++it)
+        if (it.key() != 44 && texts.hasMenu(it.key()))
+            it.value()->setText(texts.menu(it.key()));
+    m_library.captions().apply(texts);
+}
+
+void MainWindow::checkScreenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QSize size = screen->size();
+    if (size.width() < 1024 || size.height() < 768) {
+        const Texts& t = m_library.texts();
+        m_library.prompter().info(t.a(231) + QString::number(size.width()) + t.a(232) +
+                                  QString::number(size.height()) + t.a(233));
+    }
+}
+
+void MainWindow::showConfiguration() {
+    m_config->fill();
+    showPanel(m_config);
+}
+
+void MainWindow::showSchool() {
+    m_school->open();
+    showPanel(m_school);
+}
+
+void MainWindow::chooseLanguage() {
+    m_language->refresh();
+    m_language->exec();
+}
+
+void MainWindow::showVideos() {
+    const QString site = m_library.settings().server.webAddress;
+    if (!site.isEmpty())
+        m_library.opener().openUrl(QUrl(site + QStringLiteral("/articles.php?lng=fr&pg=23")));
 }
 
 void MainWindow::withWaitingMessage(const std::function<QStringList()>& work) {
@@ -148,9 +230,7 @@ void MainWindow::showHelp() {
 
 void MainWindow::showAbout() {
     showHome();
-    // The language file's about text comes before the maker's line once languages exist.
-    m_library.prompter().info(
-        QStringLiteral("Pretalis version %1\nPretalis, logiciel libre de gestion de "
-                       "bibliothèque scolaire.")
-            .arg(QStringLiteral(PRETALIS_VERSION)));
+    m_library.prompter().info(m_library.texts().a(127) + QLatin1Char('\n') +
+                              QStringLiteral("Pretalis version %1, par l'équipe Pretalis.")
+                                  .arg(QStringLiteral(PRETALIS_VERSION)));
 }

@@ -5,7 +5,11 @@
 #include <QStringList>
 #include <functional>
 
+class ConfigPanel;
 class HomePanel;
+class LanguageWindow;
+class SchoolPanel;
+class TipsWindow;
 class Library;
 class QAction;
 class QMenu;
@@ -21,10 +25,18 @@ public:
     void startUp();
     // Whether a close ends the program (the program's own window) or only the window (tests).
     void setQuitOnClose(bool quit) { m_quitOnClose = quit; }
+    // A way out has run: the program has nothing left to do.
+    bool hasEnded() const { return m_ended; }
 
     QMenu* menu(const QString& title) const { return m_menus.value(title); }
     QStackedWidget* panels() const { return m_panels; }
     HomePanel* homePanel() const { return m_home; }
+    ConfigPanel* configPanel() const { return m_config; }
+    SchoolPanel* schoolPanel() const { return m_school; }
+    TipsWindow* tipsWindow() const { return m_tips; }
+    LanguageWindow* languageWindow() const { return m_language; }
+    // The menu entry of a line of the language file (1-56), when it exists.
+    QAction* menuLine(int line) const { return m_menuLines.value(line); }
     QAction* quitAction() const { return m_quit; }
     QAction* toolbarExitAction() const { return m_toolbarExit; }
 
@@ -33,6 +45,10 @@ public slots:
     void toolbarExit(); // "Pour quitter"
     void showHelp();    // "&Aide"
     void showAbout();   // "A propos"
+    void showConfiguration();
+    void showSchool();
+    void chooseLanguage();
+    void showVideos();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -40,6 +56,9 @@ protected:
 private:
     void buildMenus();
     void showHome();
+    void showPanel(QWidget* panel);
+    void applyLanguage();
+    void checkScreenSize();
     // Shows the waiting message while `work` runs, then any failure for a few seconds.
     void withWaitingMessage(const std::function<QStringList()>& work);
 
@@ -48,6 +67,11 @@ private:
     QToolBar* m_toolbar = nullptr;
     QStackedWidget* m_panels = nullptr;
     HomePanel* m_home = nullptr;
+    ConfigPanel* m_config = nullptr;
+    SchoolPanel* m_school = nullptr;
+    TipsWindow* m_tips = nullptr;
+    LanguageWindow* m_language = nullptr;
+    QHash<int, QAction*> m_menuLines;
     QAction* m_quit = nullptr;
     QAction* m_toolbarExit = nullptr;
     QStringList m_pendingErrors; // from the quit sequence, shown with the close sequence's

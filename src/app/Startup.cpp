@@ -43,10 +43,20 @@ void Startup::loadSettings() {
         file.save();
     }
     settings.read(file);
+    loadLanguage();
     paths.setFolders(settings.backupsFolder, settings.coverBankFolder);
     // Without the maker's server there is nothing to share with nor to back up to.
     m_library.sharedBaseOn = settings.source("Bcdbool") && settings.server.configured();
     m_library.remoteBackupOn = settings.ftp && settings.server.configured();
+}
+
+void Startup::loadLanguage() {
+    AppPaths& paths = m_library.paths();
+    QString name = m_library.settings().language;
+    // The setting names a file of Languages/ and nothing else.
+    if (!AppPaths::isSafeFileName(name))
+        name = QStringLiteral("francais.txt");
+    m_library.texts().load(paths.path(QStringLiteral("%1/%2").arg(AppPaths::LanguagesDir, name)));
 }
 
 void Startup::restoreFallbackPictures() {

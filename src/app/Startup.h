@@ -21,6 +21,8 @@ public:
     // fichier.ini made with its first-start values when missing, then read into the settings
     // in force; the working switches follow the settings and the configured server.
     void loadSettings();
+    // The language file named by the settings (also at the very first start).
+    void loadLanguage();
     void restoreFallbackPictures();
 
 private:

@@ -67,9 +67,15 @@ int main(int argc, char* argv[]) {
     MainWindow window(session.library());
     qtPrompter->setParent(&window);
     window.setQuitOnClose(true);
-    QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &window,
-                     &QWidget::close);
+    // A shutdown may come while a message is open: close it, then close as the window does.
+    QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &window, [&window] {
+        for (int i = 0; i < 10 && QApplication::activeModalWidget(); ++i)
+            QApplication::activeModalWidget()->close();
+        window.close();
+    });
     window.startUp();
+    if (window.hasEnded())
+        return 0;
     window.show();
     splash.finish(&window);
     if (signalWatcher.requested())

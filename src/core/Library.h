@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/CaptionTable.h"
 #include "core/Settings.h"
+#include "core/Texts.h"
 
 #include <QStringList>
 
@@ -29,6 +31,11 @@ public:
     Settings& settings() { return m_settings; }
     const Settings& settings() const { return m_settings; }
 
+    // The language's texts (lists A, B, C and menu captions), and where list C goes.
+    Texts& texts() { return m_texts; }
+    const Texts& texts() const { return m_texts; }
+    CaptionTable& captions() { return m_captions; }
+
     // Working switches for the program's life: the shared book base and the remote backup
     // need their setting and a configured server; a failed connection turns them off.
     bool sharedBaseOn = false;
@@ -43,4 +50,6 @@ private:
     Opener& m_opener;
     Clock& m_clock;
     Settings m_settings;
+    Texts m_texts;
+    CaptionTable m_captions;
 };

@@ -101,6 +101,8 @@ void TestLifecycle::arrivalCopyAndCoverNames() {
     QVERIFY(report.arrivalError.isEmpty());
     QCOMPARE(ItemStore::find(t.db, id)->Images, QString("3791234567890_12345.jpg"));
     QVERIFY(!QFile::exists(t.paths.path("livres/Jaquettes/.jpg")));
+    QCOMPARE(t.library.keywordTable.value(1), QString("ABEILLE"));
+    QCOMPARE(t.library.keywordTable.last(), QString("ZZZZZ"));
 }
 
 void TestLifecycle::fallbackPicturesAreRestored() {

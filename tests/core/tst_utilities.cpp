@@ -1,5 +1,7 @@
+#include "core/AppPaths.h"
 #include "core/FolderCopy.h"
 #include "core/ImageConvert.h"
+#include "core/PictureFiles.h"
 #include "core/ScanBurstFilter.h"
 #include "core/TextUtils.h"
 #include "core/UiHelpers.h"
@@ -55,6 +57,7 @@ private slots:
     void gifGivesItsFirstFrame();
     void pngToJpegPutsTransparencyOnWhite();
 
+    void unreadablePicturesAreDiscardedWithCare();
     void folderCopyReplacesAndCreates();
     void zipHoldsTheOneFile();
 
@@ -208,6 +211,29 @@ void TestUtilities::pngToJpegPutsTransparencyOnWhite() {
     QVERIFY(!QFile::exists(source));
     QVERIFY(near(QImage(dir.path() + "/c.jpg").pixel(1, 1), Qt::white));
     QVERIFY(!ImageConvert::pngToJpeg(dir.path() + "/none.png", dir.path() + "/none.jpg"));
+}
+
+void TestUtilities::unreadablePicturesAreDiscardedWithCare() {
+    QTemporaryDir dir;
+    AppPaths paths(dir.path());
+    QImage png(3, 3, QImage::Format_RGB32);
+    png.fill(Qt::red);
+    QDir().mkpath(dir.path() + "/livres/Jaquettes");
+    QVERIFY(png.save(dir.path() + "/livres/Jaquettes/png.jpg", "PNG"));
+    writeFile(dir.path() + "/livres/Jaquettes/broken.jpg", "not a picture");
+    writeFile(dir.path() + "/livres/Jaquettes/No_picture.jpg", "not a picture");
+    writeFile(dir.path() + "/Photo_Rangement/Etagere.jpg", "not a picture");
+    writeFile(dir.path() + "/livres/outside.jpg", "not a picture");
+
+    QCOMPARE(PictureFiles::loadOrDiscard(paths, "livres/Jaquettes", "png.jpg").size(), QSize(3, 3));
+    QVERIFY(PictureFiles::loadOrDiscard(paths, "livres/Jaquettes", "broken.jpg").isNull());
+    QVERIFY(!QFile::exists(dir.path() + "/livres/Jaquettes/broken.jpg"));
+    QVERIFY(PictureFiles::loadOrDiscard(paths, "livres/Jaquettes", "No_picture.jpg").isNull());
+    QVERIFY(QFile::exists(dir.path() + "/livres/Jaquettes/No_picture.jpg"));
+    QVERIFY(PictureFiles::loadOrDiscard(paths, "Photo_Rangement", "Etagere.jpg").isNull());
+    QVERIFY(QFile::exists(dir.path() + "/Photo_Rangement/Etagere.jpg"));
+    QVERIFY(PictureFiles::loadOrDiscard(paths, "livres/Jaquettes", "../outside.jpg").isNull());
+    QVERIFY(QFile::exists(dir.path() + "/livres/outside.jpg"));
 }
 
 void TestUtilities::folderCopyReplacesAndCreates() {

@@ -1,0 +1,282 @@
+#include "app/ConfigPanel.h"
+
+#include "app/Configuration.h"
+#include "core/AppPaths.h"
+#include "core/Library.h"
+#include "core/Opener.h"
+#include "core/Prompter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+QLineEdit* hidden(QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
+QSpinBox* readOnlyNumber(QWidget* parent) {
+    auto* box = new QSpinBox(parent);
+    box->setRange(-9999, 9999);
+    box->setReadOnly(true);
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    return box;
+}
+} // namespace
+
+ConfigPanel::ConfigPanel(Library& library, QWidget* parent) : QWidget(parent), m_library(library) {
+    setObjectName(QStringLiteral("ConfigPanel"));
+    CaptionTable& captions = library.captions();
+    auto* layout = new QGridLayout(this);
+
+    auto passwordGroup = [&](int groupCaption, QLineEdit*& first, QLineEdit*& confirm,
+                             const QString& title) {
+        auto* group = new QGroupBox(title, this);
+        auto* form = new QFormLayout(group);
+        first = hidden(group);
+        confirm = hidden(group);
+        auto* enter = new QLabel(QStringLiteral("Veuillez entrer le nouveau mot de passe"), group);
+        auto* again = new QLabel(QStringLiteral("Veuillez confirmer mot de passe"), group);
+        form->addRow(enter, first);
+        form->addRow(again, confirm);
+        captions.addCaption(groupCaption, group);
+        captions.addCaption(228, enter);
+        captions.addCaption(229, again);
+        return group;
+    };
+    layout->addWidget(passwordGroup(230, admin, adminConfirm,
+                                    QStringLiteral("Changez le  mot de passe administrateur")),
+                      0, 0);
+    layout->addWidget(passwordGroup(227, teacher, teacherConfirm,
+                                    QStringLiteral("Changez le  mot de passe enseignant")),
+                      1, 0);
+    passwordReminder = new QLabel(
+        QStringLiteral("Aucun mot de passe n'est défini : choisissez-en deux avant de confier "
+                       "l'ordinateur aux élèves."),
+        this);
+    passwordReminder->setWordWrap(true);
+    passwordReminder->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+    layout->addWidget(passwordReminder, 2, 0);
+
+    auto* labels = new QGroupBox(QStringLiteral("Editeur code barres"), this);
+    auto* labelForm = new QFormLayout(labels);
+    columns = readOnlyNumber(labels);
+    columnSpacing = readOnlyNumber(labels);
+    lineSpacing = readOnlyNumber(labels);
+    colour = new QLabel(labels);
+    auto* columnsLabel = new QLabel(QStringLiteral("Nombre colonnes"), labels);
+    auto* columnSpacingLabel = new QLabel(QStringLiteral("Espaces entre colonnes"), labels);
+    auto* lineSpacingLabel = new QLabel(QStringLiteral(" Espace entre lignes"), labels);
+    auto* colourLabel = new QLabel(QStringLiteral("Couleur code barres"), labels);
+    labelForm->addRow(columnsLabel, columns);
+    labelForm->addRow(columnSpacingLabel, columnSpacing);
+    labelForm->addRow(lineSpacingLabel, lineSpacing);
+    labelForm->addRow(colourLabel, colour);
+    captions.addCaption(236, labels);
+    captions.addCaption(237, columnsLabel);
+    captions.addCaption(238, columnSpacingLabel);
+    captions.addCaption(239, lineSpacingLabel);
+    captions.addCaption(240, colourLabel);
+    layout->addWidget(labels, 3, 0);
+
+    auto* sources = new QGroupBox(QStringLiteral("Bases de données parcourues"), this);
+    auto* sourceList = new QVBoxLayout(sources);
+    amazon = new QCheckBox(QStringLiteral("Amazon"), sources);
+    sharedBase = new QCheckBox(QStringLiteral("PretalisBase"), sources);
+    decitre = new QCheckBox(QStringLiteral("Decitre"), sources);
+    bookFinder = new QCheckBox(QStringLiteral("BookFinder"), sources);
+    dialogues = new QCheckBox(QStringLiteral("Librairie Dialogues"), sources);
+    chasseLivre = new QCheckBox(QStringLiteral("ChasseLivre"), sources);
+    accesIE = new QCheckBox(QStringLiteral("Accès Internet par IE"), sources);
+    for (QCheckBox* box :
+         {amazon, sharedBase, decitre, bookFinder, dialogues, chasseLivre, accesIE})
+        sourceList->addWidget(box);
+    captions.addCaption(242, sources);
+    layout->addWidget(sources, 0, 1, 2, 1);
+
+    auto* general = new QGroupBox(this);
+    auto* generalForm = new QFormLayout(general);
+    animation = new QCheckBox(QStringLiteral("Effet animation  "), general);
+    validateAuto = new QCheckBox(QStringLiteral("Validation automatique"), general);
+    validateReturns = new QCheckBox(QStringLiteral("Traitement par lots validation auto"), general);
+    shareImages = new QCheckBox(QStringLiteral("Partager les images scannées"), general);
+    loanDuration = new QComboBox(general);
+    loanDuration->addItems(Configuration::loanDurations());
+    auto* durationLabel = new QLabel(QStringLiteral(" Durée du prêt par défaut "), general);
+    generalForm->addRow(animation);
+    generalForm->addRow(validateAuto);
+    generalForm->addRow(validateReturns);
+    generalForm->addRow(shareImages);
+    generalForm->addRow(durationLabel, loanDuration);
+    captions.addCaption(224, animation);
+    captions.addCaption(226, validateAuto);
+    captions.addCaption(244, shareImages);
+    captions.addCaption(241, durationLabel);
+    layout->addWidget(general, 2, 1, 2, 1);
+
+    auto* site = new QGroupBox(QStringLiteral("Connexion à votre site web"), this);
+    auto* siteForm = new QFormLayout(site);
+    ftpPage = new QLineEdit(site);
+    ftpHost = new QLineEdit(site);
+    ftpUser = new QLineEdit(site);
+    ftpPassword = hidden(site);
+    auto* pageLabel = new QLabel(QStringLiteral("Adresse de la page à mettre à jour  (Ex : la page "
+                                                "des livres sortis : /Livres_Sortis.html)"),
+                                 site);
+    pageLabel->setWordWrap(true);
+    auto* hostLabel = new QLabel(QStringLiteral("Hôte"), site);
+    auto* userLabel = new QLabel(QStringLiteral("Identifiant client ftp"), site);
+    auto* passwordLabel = new QLabel(QStringLiteral("Mot de passe  client ftp"), site);
+    siteForm->addRow(pageLabel);
+    siteForm->addRow(ftpPage);
+    siteForm->addRow(hostLabel, ftpHost);
+    siteForm->addRow(userLabel, ftpUser);
+    siteForm->addRow(passwordLabel, ftpPassword);
+    captions.addCaption(231, site);
+    captions.addCaption(232, pageLabel);
+    captions.addCaption(233, hostLabel);
+    captions.addCaption(234, userLabel);
+    captions.addCaption(235, passwordLabel);
+    layout->addWidget(site, 0, 2);
+
+    auto* mail = new QGroupBox(QStringLiteral("Mails groupés"), this);
+    auto* mailForm = new QFormLayout(mail);
+    mailSender = new QLineEdit(mail);
+    mailPassword = hidden(mail);
+    smtpServer = new QLineEdit(mail);
+    mailForm->addRow(QStringLiteral("Adresse d'envoi"), mailSender);
+    mailForm->addRow(QStringLiteral("Mot de passe"), mailPassword);
+    mailForm->addRow(QStringLiteral("Serveur SMTP"), smtpServer);
+    layout->addWidget(mail, 1, 2);
+
+    auto* edit = new QGroupBox(QStringLiteral("Editer les fichiers texte de configuration"), this);
+    auto* editList = new QVBoxLayout(edit);
+    files = new QListWidget(edit);
+    files->addItems({"GENRE.TXT", "GENRE_AUTRE_SUPPORT.TXT", "TYPE.TXT", "TYPE_AUTRE_SUPPORT.TXT",
+                     "le_saviez_vous.txt", "Dewey_glossaire.csv", "Editeurs_mini3.csv",
+                     "Journal.csv"});
+    editList->addWidget(files);
+    connect(files, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { editFile(item->text()); });
+    connect(files, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { editFile(item->text()); });
+    layout->addWidget(edit, 2, 2, 2, 1);
+
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("ConfigOk"));
+    auto* cancelButton = new QPushButton(QStringLiteral("Annuler"), this);
+    cancelButton->setObjectName(QStringLiteral("ConfigCancel"));
+    captions.addCaption(245, cancelButton);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancelButton);
+    layout->addLayout(buttons, 4, 0, 1, 3);
+    connect(ok, &QPushButton::clicked, this, &ConfigPanel::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &ConfigPanel::cancel);
+}
+
+void ConfigPanel::fill() {
+    const Configuration::Form f = Configuration(m_library).current();
+    admin->setText(f.admin);
+    adminConfirm->setText(f.adminConfirm);
+    teacher->setText(f.teacher);
+    teacherConfirm->setText(f.teacherConfirm);
+    const Settings& s = m_library.settings();
+    columns->setValue(s.labelColumns);
+    columnSpacing->setValue(s.labelColumnSpacing);
+    lineSpacing->setValue(s.labelLineSpacing);
+    colour->setText(Settings::colourText(s.labelColour));
+    colour->setStyleSheet(QStringLiteral("color: %1;").arg(s.labelColour.name()));
+    animation->setChecked(f.animation);
+    amazon->setChecked(f.amazon);
+    chasseLivre->setChecked(f.chasseLivre);
+    bookFinder->setChecked(f.bookFinder);
+    sharedBase->setChecked(f.sharedBase);
+    dialogues->setChecked(f.dialogues);
+    decitre->setChecked(f.decitre);
+    accesIE->setChecked(f.accesIE);
+    shareImages->setChecked(f.shareImages);
+    validateAuto->setChecked(f.validateAuto);
+    validateReturns->setChecked(s.validateReturns);
+    const int duration = loanDuration->findText(f.loanDuration);
+    loanDuration->setCurrentIndex(duration >= 0 ? duration : 0);
+    ftpPage->setText(f.ftpPage);
+    ftpHost->setText(f.ftpHost);
+    ftpUser->setText(f.ftpUser);
+    ftpPassword->setText(f.ftpPassword);
+    mailSender->setText(f.mailSender);
+    mailPassword->setText(f.mailPassword);
+    smtpServer->setText(f.smtpServer);
+    passwordReminder->setVisible(s.adminPassword.isEmpty() && s.teacherPassword.isEmpty());
+}
+
+void ConfigPanel::accept() {
+    Configuration::Form f;
+    f.admin = admin->text();
+    f.adminConfirm = adminConfirm->text();
+    f.teacher = teacher->text();
+    f.teacherConfirm = teacherConfirm->text();
+    f.animation = animation->isChecked();
+    f.amazon = amazon->isChecked();
+    f.chasseLivre = chasseLivre->isChecked();
+    f.bookFinder = bookFinder->isChecked();
+    f.sharedBase = sharedBase->isChecked();
+    f.dialogues = dialogues->isChecked();
+    f.decitre = decitre->isChecked();
+    f.accesIE = accesIE->isChecked();
+    f.shareImages = shareImages->isChecked();
+    f.validateAuto = validateAuto->isChecked();
+    f.loanDuration = loanDuration->currentText();
+    f.ftpPage = ftpPage->text();
+    f.ftpHost = ftpHost->text();
+    f.ftpUser = ftpUser->text();
+    f.ftpPassword = ftpPassword->text();
+    f.mailSender = mailSender->text();
+    f.mailPassword = mailPassword->text();
+    f.smtpServer = smtpServer->text();
+    switch (Configuration(m_library).apply(f)) {
+    case Configuration::Outcome::AdminMismatch:
+        admin->clear();
+        adminConfirm->clear();
+        admin->setFocus();
+        return;
+    case Configuration::Outcome::TeacherMismatch:
+        teacher->clear();
+        teacherConfirm->clear();
+        teacher->setFocus();
+        return;
+    case Configuration::Outcome::AdminEmpty:
+    case Configuration::Outcome::TeacherEmpty:
+        return;
+    case Configuration::Outcome::Saved:
+        hide();
+        emit closed();
+        return;
+    }
+}
+
+void ConfigPanel::cancel() {
+    hide();
+    emit closed();
+}
+
+void ConfigPanel::editFile(const QString& name) {
+    const QString path = m_library.paths().path(name);
+    if (!QFileInfo::exists(path)) {
+        m_library.prompter().warn(QStringLiteral("Le fichier %1 n'existe pas encore.").arg(name));
+        return;
+    }
+    m_library.opener().openFile(path);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+class Library;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QSpinBox;
+
+// "Outils" > "Configuration": passwords, animation, sources, loan duration, the school's web
+// site and grouped mails, and the reference files to edit.
+class ConfigPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ConfigPanel(Library& library, QWidget* parent = nullptr);
+
+    // Fills every box from the settings in force; called each time the panel opens.
+    void fill();
+
+    QLineEdit *admin, *adminConfirm, *teacher, *teacherConfirm;
+    QSpinBox *columns, *columnSpacing, *lineSpacing;
+    QLabel* colour;
+    QCheckBox *animation, *amazon, *chasseLivre, *bookFinder, *sharedBase, *dialogues, *decitre;
+    QCheckBox *accesIE, *shareImages, *validateAuto, *validateReturns;
+    QComboBox* loanDuration;
+    QLineEdit *ftpPage, *ftpHost, *ftpUser, *ftpPassword;
+    QLineEdit *mailSender, *mailPassword, *smtpServer;
+    QListWidget* files;
+    QLabel* passwordReminder;
+
+signals:
+    void closed();
+
+public slots:
+    void accept();
+    void cancel();
+    void editFile(const QString& name);
+
+private:
+    Library& m_library;
+};

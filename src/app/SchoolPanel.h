@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class Library;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "Outils" > "Coordonnées": the school's official number, name, town, mail and academy.
+class SchoolPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit SchoolPanel(Library& library, QWidget* parent = nullptr);
+
+    // The panel as it opens: green, "OK" hidden, the stored details when a school is known.
+    void open();
+
+    QLineEdit *number, *name, *town, *mail, *academy;
+    QLabel *nameLabel, *townLabel;
+    QPushButton *search, *ok, *cancel;
+
+public slots:
+    void searchSchool();
+    void saveSchool();
+
+signals:
+    void closed();
+
+private:
+    void setGround(const QColor& colour);
+
+    Library& m_library;
+};

@@ -1,0 +1,321 @@
+#include "app/ConfigPanel.h"
+#include "app/Configuration.h"
+#include "app/LanguageWindow.h"
+#include "app/MainWindow.h"
+#include "app/SchoolDetails.h"
+#include "app/SchoolPanel.h"
+#include "app/Startup.h"
+#include "app/TipsWindow.h"
+#include "core/ProfileFile.h"
+#include "core/TextFile.h"
+#include "support/TestLibrary.h"
+#include "support/TestRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString iniValue(TestLibrary& t, const QString& section, const QString& key) {
+    ProfileFile f(t.paths.path("fichier.ini"));
+    f.load();
+    return f.value(section, key, "(absent)");
+}
+
+// A library started as the program starts: settings and language read.
+void start(TestLibrary& t) {
+    Startup(t.library).loadSettings();
+}
+} // namespace
+
+class TestSettingsPanels : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartWritesTheFileAndLoadsFrench();
+    void unsafeLanguageNameStaysInLanguages();
+    void configurationOkStoresSwitchesAsNumbers();
+    void passwordChecks_data();
+    void passwordChecks();
+    void panelShowsTheSettingsInForce();
+    void unknownSchoolCanStillBeSaved();
+    void schoolNumberTooShort();
+    void languageWindowAcceptsOnlyTxt();
+    void tipsAreDrawnFromTheFile();
+    void tipsShowStockTakeInstructions();
+    void captionEntriesReachTheirControls();
+};
+
+void TestSettingsPanels::firstStartWritesTheFileAndLoadsFrench() {
+    TestLibrary t;
+    QVERIFY(!QFile::exists(t.paths.path("fichier.ini")));
+    start(t);
+    QVERIFY(readFile(t.paths.path("fichier.ini")).startsWith("[Mots de passe]\r\n"));
+    QCOMPARE(t.library.texts().c(0), QString("Titre"));
+    QVERIFY(!t.library.texts().a(65).isEmpty());
+    QVERIFY(!t.library.sharedBaseOn); // no server configured
+
+    // An empty language is written back as the default.
+    ProfileFile f(t.paths.path("fichier.ini"));
+    f.load();
+    f.setValue("Language", "Language", "");
+    f.save();
+    start(t);
+    QCOMPARE(iniValue(t, "Language", "Language"), QString("francais.txt"));
+}
+
+void TestSettingsPanels::unsafeLanguageNameStaysInLanguages() {
+    TestLibrary t;
+    TextFile::writeLines(t.paths.path("fichier.ini"), {"[Language]", "Language=../Test1.bib"});
+    start(t);
+    QCOMPARE(t.library.texts().menu(1), QString("Fichier")); // French, not another file
+}
+
+void TestSettingsPanels::configurationOkStoresSwitchesAsNumbers() {
+    TestLibrary t;
+    start(t);
+    QVERIFY(!t.library.settings().source("Amazonbool")); // "true" reads as off
+    Configuration config(t.library);
+    Configuration::Form form = config.current();
+    form.admin = form.adminConfirm = "chouette";
+    form.teacher = form.teacherConfirm = "hibou";
+    form.amazon = true;
+    form.loanDuration = "14 jours";
+    QCOMPARE(config.apply(form), Configuration::Outcome::Saved);
+    QCOMPARE(iniValue(t, "Amazonbool", "Amazonbool"), QString("1"));
+    QCOMPARE(iniValue(t, "ChasseLivrebool", "ChasseLivrebool"), QString("0"));
+    QCOMPARE(iniValue(t, "Bcdbool", "Bcdbool"), QString("1")); // its default, on
+    QCOMPARE(iniValue(t, "ftpbool", "ftpbool"), QString("0"));
+    QCOMPARE(iniValue(t, "Mots de passe", "MDP_Administrateur"), QString("chouette"));
+    QCOMPARE(iniValue(t, QString::fromUtf8("Prêt"), "PretDefautTexte"), QString("14 jours"));
+    QCOMPARE(iniValue(t, "Animation", "AnimConfig"), QString("FALSE"));
+    QVERIFY(t.library.settings().source("Amazonbool"));
+    QVERIFY(t.prompter.messages().isEmpty());
+    // The same key with other capitals was replaced, not added.
+    QCOMPARE(readFile(t.paths.path("fichier.ini")).count("hasseLivre"), 2);
+}
+
+void TestSettingsPanels::passwordChecks_data() {
+    QTest::addColumn<QString>("admin");
+    QTest::addColumn<QString>("adminConfirm");
+    QTest::addColumn<QString>("teacher");
+    QTest::addColumn<QString>("teacherConfirm");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("message"); // A position shown, 0 for none
+    QTest::newRow("admin mismatch") << "a"
+                                    << "b"
+                                    << "t"
+                                    << "t" << int(Configuration::Outcome::AdminMismatch) << 65;
+    QTest::newRow("admin empty") << ""
+                                 << ""
+                                 << "t"
+                                 << "t" << int(Configuration::Outcome::AdminEmpty) << 66;
+    QTest::newRow("teacher mismatch") << "a"
+                                      << "a"
+                                      << "t"
+                                      << "u" << int(Configuration::Outcome::TeacherMismatch) << 65;
+    QTest::newRow("teacher empty") << "a"
+                                   << "a"
+                                   << ""
+                                   << "" << int(Configuration::Outcome::TeacherEmpty) << 0;
+}
+
+void TestSettingsPanels::passwordChecks() {
+    QFETCH(QString, admin);
+    QFETCH(QString, adminConfirm);
+    QFETCH(QString, teacher);
+    QFETCH(QString, teacherConfirm);
+    QFETCH(int, outcome);
+    QFETCH(int, message);
+    TestLibrary t;
+    start(t);
+    const QByteArray before = readFile(t.paths.path("fichier.ini"));
+    Configuration config(t.library);
+    Configuration::Form form = config.current();
+    form.admin = admin;
+    form.adminConfirm = adminConfirm;
+    form.teacher = teacher;
+    form.teacherConfirm = teacherConfirm;
+    QCOMPARE(int(config.apply(form)), outcome);
+    QCOMPARE(readFile(t.paths.path("fichier.ini")), before); // nothing stored
+    QCOMPARE(t.prompter.texts(),
+             message ? QStringList{t.library.texts().a(message)} : QStringList{});
+}
+
+void TestSettingsPanels::panelShowsTheSettingsInForce() {
+    TestLibrary t;
+    TextFile::writeLines(t.paths.path("fichier.ini"),
+                         {"[Animation]", "AnimConfig=TRUE", "[ftpbool]", "ftpbool=0",
+                          "[ChasseLivrebool]", "ChasseLivrebool=0", QString::fromUtf8("[Prêt]"),
+                          "PretDefautTexte=03 mois", "[Mots de passe]", "MDP_Administrateur=x",
+                          "MDP_Enseignant=y"});
+    start(t);
+    ConfigPanel panel(t.library);
+    panel.fill();
+    QVERIFY(panel.animation->isChecked());
+    QVERIFY(!panel.shareImages->isChecked());
+    QVERIFY(!panel.chasseLivre->isChecked());
+    QCOMPARE(panel.loanDuration->currentText(), QString("03 mois"));
+    QCOMPARE(panel.admin->echoMode(), QLineEdit::Password);
+    QVERIFY(panel.passwordReminder->isHidden());
+    // OK without touching anything keeps the remote backup off and the duration as it was.
+    panel.accept();
+    QCOMPARE(iniValue(t, "ftpbool", "ftpbool"), QString("0"));
+    QCOMPARE(iniValue(t, QString::fromUtf8("Prêt"), "PretDefautTexte"), QString("03 mois"));
+    QCOMPARE(iniValue(t, "Animation", "AnimConfig"), QString("TRUE"));
+
+    // A mismatch empties both fields.
+    panel.fill();
+    panel.adminConfirm->setText("autre");
+    panel.accept();
+    QVERIFY(panel.admin->text().isEmpty() && panel.adminConfirm->text().isEmpty());
+
+    // The reference files open in the editor.
+    panel.editFile("GENRE.TXT");
+    QCOMPARE(t.opener.files, QStringList{t.paths.path("GENRE.TXT")});
+}
+
+void TestSettingsPanels::unknownSchoolCanStillBeSaved() {
+    TestLibrary t;
+    start(t);
+    t.db.exec("INSERT INTO identification (NUMERO, Nom, Ville, F5) VALUES (?, ?, ?, ?)",
+              {"0751234A", "ECOLE JULES FERRY", "PARIS", "ce.0751234a@ac-paris.fr"});
+    SchoolPanel panel(t.library);
+    panel.open();
+    QVERIFY(panel.ok->isHidden());
+    QVERIFY(panel.name->isHidden());
+
+    panel.number->setText(" 0751234a ");
+    panel.searchSchool();
+    QCOMPARE(panel.name->text(), QString("ECOLE JULES FERRY"));
+    QCOMPARE(panel.academy->text(), QString("par"));
+    QVERIFY(t.prompter.messages().isEmpty());
+
+    panel.number->setText("0999999Z");
+    panel.searchSchool();
+    QCOMPARE(t.prompter.texts(),
+             QStringList{t.library.texts().a(70) + "\n" + t.library.texts().a(71)});
+    QCOMPARE(panel.nameLabel->text(), QString("Nom"));
+    QVERIFY(!panel.ok->isHidden());
+    panel.name->setText("École du Moulin");
+    panel.town->setText("Ornans");
+    panel.mail->setText("ecole@ornans.fr");
+    panel.saveSchool();
+    QCOMPARE(iniValue(t, "Coordonnees", "RNE"), QString("0999999Z"));
+    QCOMPARE(iniValue(t, "Coordonnees", "NOM_Ecole"), QString::fromUtf8("ÉCOLE DU MOULIN"));
+    QCOMPARE(iniValue(t, "Coordonnees", "Academie"), QString()); // mail of 15 characters
+    QCOMPARE(t.library.settings().town, QString("ORNANS"));
+
+    // Chercher with an empty number leaves OK and Annuler usable.
+    panel.number->clear();
+    panel.searchSchool();
+    QVERIFY(!panel.ok->isHidden() && !panel.cancel->isHidden());
+}
+
+void TestSettingsPanels::schoolNumberTooShort() {
+    TestLibrary t;
+    start(t);
+    SchoolDetails school(t.library);
+    QCOMPARE(school.save("", "X", "", ""), SchoolDetails::Outcome::NumberMissing);
+    QCOMPARE(school.save("0751234", "X", "", ""), SchoolDetails::Outcome::NumberTooShort);
+    QCOMPARE(t.prompter.texts(), QStringList{t.library.texts().a(76)});
+    QCOMPARE(school.save("0751234A", " ", "", ""), SchoolDetails::Outcome::NameMissing);
+    QCOMPARE(iniValue(t, "Coordonnees", "RNE"), QString());
+}
+
+void TestSettingsPanels::languageWindowAcceptsOnlyTxt() {
+    TestLibrary t;
+    start(t);
+    TextFile::writeLines(t.paths.path("Languages/notes.doc"), {"x"});
+    LanguageWindow window(t.library);
+    window.refresh();
+    QCOMPARE(window.label()->text(), QString("Language francais.txt"));
+    QStringList offered;
+    for (int i = 0; i < window.choice()->count(); ++i)
+        offered << window.choice()->itemText(i);
+    QCOMPARE(offered, (QStringList{"francais.txt", "info_francais.txt"}));
+    window.choice()->setCurrentText("info_francais.txt");
+    window.confirm();
+    QCOMPARE(iniValue(t, "Language", "Language"), QString("info_francais.txt"));
+    QCOMPARE(t.prompter.texts(), QStringList{"Restart Pretalis"});
+    QCOMPARE(window.label()->text(), QString("Language info_francais.txt"));
+}
+
+void TestSettingsPanels::tipsAreDrawnFromTheFile() {
+    TestLibrary t;
+    start(t);
+    const QStringList lines = TextFile::readLines(t.paths.path("Languages/info_francais.txt"));
+    TipsWindow tips(t.library);
+    QList<int> draws;
+    tips.setRandom([&](int bound) {
+        draws << bound;
+        return bound - 1;
+    });
+    t.clock.set(QDateTime(QDate(2024, 12, 25), QTime(10, 0, 5)));
+    tips.prepare(false);
+    QCOMPARE(draws.size(), 7);           // the second (5) plus two
+    QCOMPARE(tips.text(), lines.at(29)); // last draw 23: line 30 of the file
+    QCOMPARE(tips.windowTitle(), lines.at(0));
+    QCOMPARE(tips.nextButton()->text(), QString("Suivant"));
+
+    tips.setRandom([](int) { return 0; });
+    tips.nextTip();
+    QCOMPARE(tips.text(), lines.at(0));
+}
+
+void TestSettingsPanels::tipsShowStockTakeInstructions() {
+    TestLibrary t;
+    start(t);
+    TipsWindow tips(t.library);
+    tips.prepare(true);
+    QVERIFY(tips.text().startsWith("Inventaire annuel"));
+    QVERIFY(!tips.text().contains("ZZZZZZZZZZ"));
+
+    // A tips file of empty lines: "Suivant" does nothing and never loops.
+    TextFile::writeLines(t.paths.path("Languages/info_francais.txt"), {"", "", ""});
+    tips.nextTip();
+    QVERIFY(tips.text().startsWith("Inventaire annuel"));
+}
+
+void TestSettingsPanels::captionEntriesReachTheirControls() {
+    TestLibrary t;
+    MainWindow window(t.library);
+    const CaptionTable& table = t.library.captions();
+    for (int index : table.indices())
+        QVERIFY2(table.count(index) <= CaptionTable::expectedCount(index),
+                 qPrintable(QString("C%1").arg(index)));
+    // Entries whose controls all exist by now.
+    for (int index : {104, 224, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 236, 237,
+                      238, 239, 240, 241, 242, 244, 245, 246, 247, 248, 249, 250, 252, 253})
+        QVERIFY2(table.count(index) == CaptionTable::expectedCount(index),
+                 qPrintable(QString("C%1: %2").arg(index).arg(table.count(index))));
+
+    // A language's captions and menu lines reach the window.
+    QStringList lines;
+    for (int i = 1; i <= 56; ++i)
+        lines << QStringLiteral("Menu %1").arg(i);
+    lines << "XXXXXXXXXX"
+          << "YYYYYYYYYY";
+    for (int i = 0; i <= 253; ++i)
+        lines << QStringLiteral("C%1").arg(i);
+    TextFile::writeLines(t.paths.path("Languages/test.txt"), lines);
+    TextFile::writeLines(t.paths.path("fichier.ini"), {"[Language]", "Language=test.txt"});
+    window.startUp();
+    QCOMPARE(window.menuLine(1)->text(), QString("Menu 1"));
+    QCOMPARE(window.quitAction()->text(), QString("Menu 4"));
+    QCOMPARE(window.toolbarExitAction()->toolTip(), QString("C104"));
+    QCOMPARE(window.schoolPanel()->search->text(), QString("C252"));
+}
+
+PRETALIS_TEST(TestSettingsPanels)
+#include "tst_settings_panels.moc"
