@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/Access.h"
+#include "app/CommandMap.h"
 #include "app/ConfigPanel.h"
 #include "app/HomePanel.h"
 #include "app/LanguageWindow.h"
@@ -31,20 +33,6 @@
 #define PRETALIS_VERSION "0"
 #endif
 
-namespace {
-// Menus of the menu bar in their order, with their line in the language file; only the first
-// three show before a login.
-const std::pair<const char*, int> kMenus[] = {{"Fichier", 1},
-                                              {"Emprunts", 7},
-                                              {"Livres", 10},
-                                              {"Autres_supports", 18},
-                                              {"Inventaire du matériel", 23},
-                                              {"Emprunteurs", 26},
-                                              {"Outils", 33},
-                                              {"Aide", 53}};
-const char* const kOpenMenus[] = {"Fichier", "Emprunts", "Aide"};
-} // namespace
-
 MainWindow::MainWindow(Library& library, QWidget* parent)
     : QMainWindow(parent), m_library(library) {
     setWindowTitle(QStringLiteral("Pretalis"));
@@ -66,45 +54,118 @@ MainWindow::MainWindow(Library& library, QWidget* parent)
 }
 
 void MainWindow::buildMenus() {
-    for (const auto& [title, line] : kMenus) {
-        const QString name = QString::fromUtf8(title);
+    for (const CommandMap::Menu& m : CommandMap::menus()) {
+        const QString name = QString::fromUtf8(m.title);
         QMenu* menu = menuBar()->addMenu(name);
         menu->setObjectName(name);
         m_menus.insert(name, menu);
-        m_menuLines.insert(line, menu->menuAction());
-        bool open = false;
-        for (const char* o : kOpenMenus)
-            open = open || name == QString::fromUtf8(o);
-        menu->menuAction()->setVisible(open);
+        m_menuLines.insert(m.line, menu->menuAction());
     }
-
-    m_menuLines[6] = m_menus["Fichier"]->addAction(QStringLiteral("Language"), this,
-                                                   &MainWindow::chooseLanguage);
-    m_quit =
-        m_menus["Fichier"]->addAction(QStringLiteral("&Quitter"), this, &MainWindow::quitProgram);
-    m_menuLines[4] = m_quit;
-    QMenu* tools = m_menus["Outils"];
-    m_menuLines[42] =
-        tools->addAction(QStringLiteral("Configuration"), this, &MainWindow::showConfiguration);
-    m_menuLines[43] =
-        tools->addAction(QString::fromUtf8("Coordonnées"), this, &MainWindow::showSchool);
-    QMenu* help = m_menus["Aide"];
-    m_menuLines[54] = help->addAction(QStringLiteral("&Aide"), this, &MainWindow::showHelp);
-    // The maker's video page needs the maker's server, a setting; shown once it is configured.
-    QAction* videos = help->addAction(QString::fromUtf8("Vidéos"), this, &MainWindow::showVideos);
-    videos->setObjectName(QStringLiteral("Videos"));
-    videos->setVisible(false);
-    m_menuLines[55] = videos;
-    m_menuLines[56] = help->addAction(QStringLiteral("A propos"), this, &MainWindow::showAbout);
-
     m_toolbar = addToolBar(QStringLiteral("Outils"));
     m_toolbar->setObjectName(QStringLiteral("ToolBar"));
     m_toolbar->setMovable(false);
-    m_toolbarExit =
-        m_toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                             QStringLiteral("Pour quitter"), this, &MainWindow::toolbarExit);
-    m_toolbarExit->setToolTip(QStringLiteral("Pour quitter"));
-    m_library.captions().addHint(104, m_toolbarExit);
+
+    for (const CommandMap::Command& c : CommandMap::commands()) {
+        if (!c.slot)
+            continue; // the feature is not built yet
+        auto* action = new QAction(QString::fromUtf8(c.caption), this);
+        action->setObjectName(QString::fromUtf8(c.caption));
+        const CommandMap::Slot slot = c.slot;
+        const CommandMap::Command* command = &c;
+        connect(action, &QAction::triggered, this, [this, slot, command] {
+            // A command whose role has gone (or was never there) does nothing.
+            if (!CommandMap::allowed(*command, m_library.role)) {
+                if (command->role == Role::Administrator)
+                    Access(m_library).requireAdministrator();
+                return;
+            }
+            (this->*slot)();
+        });
+        if (c.menu)
+            m_menus.value(QString::fromUtf8(c.menu))->addAction(action);
+        if (c.line)
+            m_menuLines.insert(c.line, action);
+        if (c.hint) {
+            action->setIcon(style()->standardIcon(c.icon));
+            action->setToolTip(QString::fromUtf8(c.hint));
+            m_toolbar->addAction(action);
+            if (c.hintIndex >= 0)
+                m_library.captions().addHint(c.hintIndex, action);
+        }
+        m_commands.append({&c, action});
+    }
+    m_quit = command("&Quitter");
+    m_toolbarExit = command("Pour quitter");
+    applyRole();
+}
+
+QAction* MainWindow::command(const QString& caption) const {
+    for (const auto& [c, action] : m_commands)
+        if (QString::fromUtf8(c->caption) == caption)
+            return action;
+    return nullptr;
+}
+
+void MainWindow::applyRole() {
+    const Role role = m_library.role;
+    for (const CommandMap::Menu& m : CommandMap::menus())
+        m_menus.value(QString::fromUtf8(m.title))
+            ->menuAction()
+            ->setVisible(int(role) >= int(m.role));
+    const bool server = m_library.settings().server.configured();
+    for (const auto& [c, action] : m_commands) {
+        const bool needsServer = action == m_menuLines.value(55);
+        action->setVisible(CommandMap::allowed(*c, role) && (!needsServer || server));
+    }
+}
+
+void MainWindow::login() {
+    if (!Access(m_library).login())
+        return; // wrong or cancelled: nothing changes, no message
+    slideAway(m_home);
+    applyRole();
+    // The reference lists are read again at every login; the boxes they fill arrive with the
+    // books, other-media and storage panels.
+    QString error;
+    const std::optional<ReferenceLists::Lists> lists =
+        ReferenceLists::load(m_library.paths(), &error);
+    if (!lists) {
+        m_library.prompter().error(error);
+        return;
+    }
+    m_referenceLists = *lists;
+    showBooksAfterLogin();
+    m_tips->prepare(false);
+    m_tips->open();
+}
+
+void MainWindow::showBooksAfterLogin() {
+    // The books panel comes with the new-book entry; until then the home panel stands in.
+    showPanel(m_home);
+}
+
+void MainWindow::slideAway(QWidget* panel) {
+    if (!m_library.settings().animation() || !panel->isVisible())
+        return;
+    for (int top = panel->y(); top > -800; top -= 14) {
+        panel->move(panel->x(), top);
+        UiHelpers::pause(1);
+    }
+    panel->move(panel->x(), 0);
+}
+
+void MainWindow::slideIn(QWidget* panel) {
+    if (!m_library.settings().animation())
+        return;
+    for (int top = -800; top < 0; top += 14) {
+        panel->move(panel->x(), top);
+        UiHelpers::pause(1);
+    }
+    panel->move(panel->x(), 0);
+}
+
+void MainWindow::addFloatingBox(QWidget* box) {
+    m_floating.append(box);
 }
 
 void MainWindow::startUp() {
@@ -115,7 +176,7 @@ void MainWindow::startUp() {
     checkScreenSize();
     if (m_ended)
         return; // closed while the message was open
-    m_menuLines[55]->setVisible(m_library.settings().server.configured());
+    applyRole();
     showHome();
     if (!report.arrivalError.isEmpty())
         m_library.prompter().warn(
@@ -128,8 +189,16 @@ void MainWindow::showHome() {
 }
 
 void MainWindow::showPanel(QWidget* panel) {
+    // The panel switch: one panel at a time, and no floating box left over.
+    for (QWidget* box : m_floating)
+        if (box)
+            box->hide();
+    for (int i = 0; i < m_panels->count(); ++i)
+        if (m_panels->widget(i) != panel)
+            m_panels->widget(i)->hide();
     panel->show();
     m_panels->setCurrentWidget(panel);
+    slideIn(panel);
 }
 
 void MainWindow::applyLanguage() {
@@ -224,8 +293,12 @@ void MainWindow::toolbarExit() {
 }
 
 void MainWindow::showHelp() {
+    openHelpPage(QStringLiteral("index.html"));
+}
+
+void MainWindow::openHelpPage(const QString& name) {
     m_library.opener().openFile(
-        m_library.paths().path(QStringLiteral("%1/index.html").arg(AppPaths::DocumentationDir)));
+        m_library.paths().path(QStringLiteral("%1/%2").arg(AppPaths::DocumentationDir, name)));
 }
 
 void MainWindow::showAbout() {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "app/CommandMap.h"
+#include "core/ReferenceLists.h"
+
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 
@@ -38,6 +42,17 @@ public:
     // The menu entry of a line of the language file (1-56), when it exists.
     QAction* menuLine(int line) const { return m_menuLines.value(line); }
     QAction* quitAction() const { return m_quit; }
+    // The action of a command of the menu and toolbar map, by its built-in caption; null when
+    // its feature is not built yet.
+    QAction* command(const QString& caption) const;
+    // The panel switch: hides every panel and floating box, then shows `panel`.
+    void showPanel(QWidget* panel);
+    // A page of Documentation/ in the browser ("Astuce_recherche_livre.htm"...).
+    void openHelpPage(const QString& name);
+    // Floating boxes the panel switch hides.
+    void addFloatingBox(QWidget* box);
+    // The reference lists read at the last login.
+    const ReferenceLists::Lists& referenceLists() const { return m_referenceLists; }
     QAction* toolbarExitAction() const { return m_toolbarExit; }
 
 public slots:
@@ -49,6 +64,7 @@ public slots:
     void showSchool();
     void chooseLanguage();
     void showVideos();
+    void login(); // "Administrateur", "Enseignant", "Pour commencer"
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -56,8 +72,11 @@ protected:
 private:
     void buildMenus();
     void showHome();
-    void showPanel(QWidget* panel);
     void applyLanguage();
+    void applyRole();
+    void showBooksAfterLogin();
+    void slideAway(QWidget* panel);
+    void slideIn(QWidget* panel);
     void checkScreenSize();
     // Shows the waiting message while `work` runs, then any failure for a few seconds.
     void withWaitingMessage(const std::function<QStringList()>& work);
@@ -72,6 +91,9 @@ private:
     TipsWindow* m_tips = nullptr;
     LanguageWindow* m_language = nullptr;
     QHash<int, QAction*> m_menuLines;
+    QList<std::pair<const CommandMap::Command*, QAction*>> m_commands;
+    QList<QPointer<QWidget>> m_floating;
+    ReferenceLists::Lists m_referenceLists;
     QAction* m_quit = nullptr;
     QAction* m_toolbarExit = nullptr;
     QStringList m_pendingErrors; // from the quit sequence, shown with the close sequence's

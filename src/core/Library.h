@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CaptionTable.h"
+#include "core/Role.h"
 #include "core/Settings.h"
 #include "core/Texts.h"
 
@@ -35,6 +36,10 @@ public:
     Texts& texts() { return m_texts; }
     const Texts& texts() const { return m_texts; }
     CaptionTable& captions() { return m_captions; }
+
+    // The role in force, chosen by the password typed at login.
+    Role role = Role::Visitor;
+    bool isAdministrator() const { return role == Role::Administrator; }
 
     // Working switches for the program's life: the shared book base and the remote backup
     // need their setting and a configured server; a failed connection turns them off.
