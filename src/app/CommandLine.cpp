@@ -1,9 +1,16 @@
 #include "app/CommandLine.h"
 
 #include "app/Session.h"
+#include "catalogue/Codes.h"
+#include "core/Barcode.h"
 #include "core/BatchPrompter.h"
+#include "core/TextFile.h"
+#include "core/Texts.h"
 #include "db/DatabaseError.h"
 #include "db/SyntheticLibrary.h"
+
+#include <QFileInfo>
+#include <QImage>
 
 #include <cstdio>
 
@@ -81,6 +88,94 @@ int runGenerate(const CommandLine& line) {
     }
     return 0;
 }
+// The language texts for messages of commands: the data folder's French file, else the
+// installation's.
+Texts commandTexts(const QString& dataDir) {
+    Texts texts;
+    const AppPaths paths(dataDir, AppPaths::defaultTemplateDir());
+    if (!texts.load(paths.path("Languages/francais.txt")))
+        texts.load(paths.resolveUnder(paths.templateDir(), "Languages/francais.txt"));
+    return texts;
+}
+
+QString kindName(Codes::Kind kind) {
+    switch (kind) {
+    case Codes::Kind::Article:
+        return QStringLiteral("code article (livre numérique)");
+    case Codes::Kind::Periodical:
+        return QStringLiteral("code de périodique");
+    case Codes::Kind::Isbn13:
+        return QStringLiteral("ISBN-13 (livre)");
+    case Codes::Kind::Other13:
+        return QStringLiteral("autre code à 13 caractères");
+    case Codes::Kind::Isbn10:
+        return QStringLiteral("ISBN-10");
+    case Codes::Kind::Stored:
+        return QStringLiteral("numéro interne ou code déjà enregistré");
+    }
+    return QString();
+}
+
+int runCode(const CommandLine& line) {
+    if (line.arguments.isEmpty()) {
+        printErr(QStringLiteral("Utilisation : pretalis code CODE..."));
+        return 2;
+    }
+    int status = 0;
+    const Texts texts = commandTexts(line.dataDir);
+    for (const QString& raw : line.arguments) {
+        const Codes::Prepared p = Codes::prepareScan(raw);
+        if (!p.failed.isEmpty()) {
+            printErr(texts.a(244) + p.failed);
+            status = 1;
+            continue;
+        }
+        printOut(raw);
+        printOut(QStringLiteral("  genre : %1").arg(kindName(p.kind)));
+        printOut(QStringLiteral("  code : %1").arg(p.code));
+        if (p.kind == Codes::Kind::Isbn13)
+            printOut(QStringLiteral("  ISBN-13 : %1").arg(p.code));
+        if (!p.isbn10.isEmpty())
+            printOut(QStringLiteral("  ISBN-10 : %1").arg(p.isbn10));
+        if (const std::optional<QString> ean = Codes::ean13FontText(p.code);
+            ean && p.code.size() == 13)
+            printOut(QStringLiteral("  texte EAN-13 : %1").arg(*ean));
+        printOut(QStringLiteral("  texte Code 39 : %1").arg(Codes::code39Text(p.code)));
+        if (const std::optional<QString> stored = Codes::storedBarcodeText(p.code, p.isbn10))
+            printOut(QStringLiteral("  code-barres enregistré : %1").arg(*stored));
+    }
+    return status;
+}
+
+int runBarcode(const CommandLine& line) {
+    const QStringList& args = line.arguments;
+    const int svgAt = int(args.indexOf("--svg"));
+    const int pngAt = int(args.indexOf("--png"));
+    const int at = svgAt >= 0 ? svgAt : pngAt;
+    if (args.isEmpty() || at < 1 || at + 1 >= args.size()) {
+        printErr(QStringLiteral("Utilisation : pretalis barcode TEXTE --svg|--png FICHIER "
+                                "[--module N]"));
+        return 2;
+    }
+    int module = 4;
+    QString error;
+    if (!intOption(args, QStringLiteral("--module"), module, &error) || module < 1) {
+        printErr(error.isEmpty() ? QStringLiteral("--module attend un nombre positif.") : error);
+        return 2;
+    }
+    const Barcode barcode = Barcode::fromStoredText(args.first());
+    const QString file = args.at(at + 1);
+    const bool written = svgAt >= 0
+                             ? TextFile::writeBytes(file, barcode.toSvg(module).toUtf8(), &error)
+                             : barcode.toImage(module).save(file, "PNG");
+    if (!written) {
+        printErr(QStringLiteral("Impossible d'écrire %1 %2").arg(file, error));
+        return 1;
+    }
+    if (!barcode.isValid())
+        printErr(QStringLiteral("Ce texte n'est pas un code-barres connu : cadre vide écrit."));
+    return barcode.isValid() ? 0 : 1;
+}
 } // namespace
 
 CommandLine CommandLine::parse(const QStringList& argv) {
@@ -120,6 +215,10 @@ QString CommandLine::usage() {
         "Commandes :\n"
         "  init                                   prépare le dossier de données et la base\n"
         "  generate [--copies N] [--borrowers B]  ajoute une bibliothèque fictive (démonstration)\n"
+        "  code CODE...                           prépare un code comme une douchette et affiche\n"
+        "                                         ses formes (ISBN-13, ISBN-10, EAN-13, Code 39)\n"
+        "  barcode TEXTE --svg|--png FICHIER [--module N]\n"
+        "                                         dessine le code-barres d'un texte enregistré\n"
         "Options : --version, --help");
 }
 
@@ -128,6 +227,10 @@ int CommandLine::run() const {
         return runInit(*this);
     if (command == QLatin1String("generate"))
         return runGenerate(*this);
+    if (command == QLatin1String("code"))
+        return runCode(*this);
+    if (command == QLatin1String("barcode"))
+        return runBarcode(*this);
     printErr(QStringLiteral("Commande inconnue : %1").arg(command));
     printErr(usage());
     return 2;

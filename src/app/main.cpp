@@ -6,8 +6,8 @@
 #include "core/QtPrompter.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLockFile>
 #include <QTimer>
 #include <cstdio>
@@ -35,7 +35,9 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (!line.command.isEmpty()) {
-        QCoreApplication app(argc, argv);
+        // Commands never open a window; barcodes still need fonts, hence a headless GUI.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
         return line.run();
     }
 
