@@ -1,5 +1,6 @@
 // Desk look-up benchmark: find a copy by its code and the borrower who holds it, on a generated
 // library. Usage: bench_desk [--copies N] [--borrowers B] [--data-dir DIR]
+#include "BenchOptions.h"
 #include "core/AppPaths.h"
 #include "db/BorrowerStore.h"
 #include "db/Database.h"
@@ -18,8 +19,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     auto option = [&](const QString& name, const QString& fallback) {
-        const int at = args.indexOf(name);
-        return at >= 0 ? args.value(at + 1) : fallback;
+        return benchOption(args, name, fallback);
     };
     SyntheticLibrary::Options options;
     options.copies = option("--copies", "100000").toInt();

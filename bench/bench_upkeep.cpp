@@ -1,6 +1,7 @@
 // Whole-catalogue passes of start-up and quit on a generated library: cover-name
 // normalisation and copy renumbering, each from a scrambled state (every row to change) and
 // from a settled one (the usual case). Usage: bench_upkeep [--copies N] [--data-dir DIR]
+#include "BenchOptions.h"
 #include "core/AppPaths.h"
 #include "db/CatalogueUpkeep.h"
 #include "db/Database.h"
@@ -29,8 +30,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     auto option = [&](const QString& name, const QString& fallback) {
-        const int at = args.indexOf(name);
-        return at >= 0 ? args.value(at + 1) : fallback;
+        return benchOption(args, name, fallback);
     };
     QTemporaryDir tmp;
     const QString dir = option("--data-dir", tmp.path());

@@ -1,5 +1,7 @@
 #include "catalogue/Codes.h"
 
+#include "core/Barcode.h"
+
 namespace Codes {
 
 namespace {
@@ -19,9 +21,6 @@ bool digitsAt(const QString& text, int from, int to) {
     return true;
 }
 
-// Leading digit -> sets of d3..d7 ('A' or 'B').
-const char* const kParity[10] = {"AAAAA", "ABABB", "ABBAB", "ABBBA", "BAABB",
-                                 "BBAAB", "BBBAA", "BABAB", "BABBA", "BBABA"};
 } // namespace
 
 QString keyboardRowRepair(const QString& text) {
@@ -88,10 +87,7 @@ std::optional<QString> isbn13To10(const QString& code) {
 }
 
 int ean13CheckDigit(const QString& twelve) {
-    int sum = 0;
-    for (int i = 0; i < 12; ++i)
-        sum += digit(twelve.at(i)) * (i % 2 ? 3 : 1);
-    return (10 - sum % 10) % 10;
+    return Barcode::ean13CheckDigit(twelve);
 }
 
 std::optional<QString> isbn10To13(const QString& code) {
@@ -102,19 +98,7 @@ std::optional<QString> isbn10To13(const QString& code) {
 }
 
 std::optional<QString> ean13FontText(const QString& code) {
-    if (!digitsAt(code, 0, 12))
-        return std::nullopt;
-    const int d1 = digit(code.at(0));
-    QString out(code.at(0));
-    out += QChar('A' + digit(code.at(1)));
-    for (int i = 0; i < 5; ++i)
-        out += QChar((kParity[d1][i] == 'A' ? 'A' : 'K') + digit(code.at(2 + i)));
-    out += QLatin1Char('*');
-    for (int i = 7; i < 12; ++i)
-        out += QChar('a' + digit(code.at(i)));
-    out += QChar('a' + ean13CheckDigit(code.left(12)));
-    out += QLatin1Char('+');
-    return out;
+    return Barcode::ean13FontText(code);
 }
 
 QString code39Text(const QString& code) {

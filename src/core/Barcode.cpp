@@ -10,17 +10,37 @@ namespace {
 const char* const kParity[10] = {"AAAAA", "ABABB", "ABBAB", "ABBBA", "BAABB",
                                  "BBAAB", "BBBAA", "BABAB", "BABBA", "BBABA"};
 
-int eanCheck(const QString& twelve) {
+struct SymbolDeleter {
+    void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
+};
+} // namespace
+
+int Barcode::ean13CheckDigit(const QString& twelve) {
     int sum = 0;
     for (int i = 0; i < 12; ++i)
         sum += (twelve.at(i).unicode() - '0') * (i % 2 ? 3 : 1);
     return (10 - sum % 10) % 10;
 }
 
-struct SymbolDeleter {
-    void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
-};
-} // namespace
+std::optional<QString> Barcode::ean13FontText(const QString& code) {
+    if (code.size() < 12)
+        return std::nullopt;
+    for (int i = 0; i < 12; ++i)
+        if (code.at(i) < QLatin1Char('0') || code.at(i) > QLatin1Char('9'))
+            return std::nullopt;
+    auto digit = [&](int i) { return code.at(i).unicode() - '0'; };
+    const int d1 = digit(0);
+    QString out(code.at(0));
+    out += QChar('A' + digit(1));
+    for (int i = 0; i < 5; ++i)
+        out += QChar((kParity[d1][i] == 'A' ? 'A' : 'K') + digit(2 + i));
+    out += QLatin1Char('*');
+    for (int i = 7; i < 12; ++i)
+        out += QChar('a' + digit(i));
+    out += QChar('a' + ean13CheckDigit(code.left(12)));
+    out += QLatin1Char('+');
+    return out;
+}
 
 std::optional<QString> Barcode::ean13Digits(const QString& t) {
     if (t.size() != 15 || t.at(7) != QLatin1Char('*') || t.at(14) != QLatin1Char('+'))
@@ -47,7 +67,7 @@ std::optional<QString> Barcode::ean13Digits(const QString& t) {
             return std::nullopt;
         digits += QChar('0' + t.at(i).unicode() - 'a');
     }
-    if (eanCheck(digits.left(12)) != digits.at(12).unicode() - '0')
+    if (ean13CheckDigit(digits.left(12)) != digits.at(12).unicode() - '0')
         return std::nullopt;
     return digits;
 }

@@ -3,40 +3,42 @@
 #include "db/Database.h"
 #include "db/Transaction.h"
 
-int CatalogueUpkeep::normaliseCoverNames(Database& db) {
+namespace {
+// One statement in its own transaction; returns the rows it changed.
+int runPass(Database& db, const QString& sql) {
     Transaction transaction(db);
-    QSqlQuery query = db.exec(QStringLiteral(
-        "WITH wanted AS (SELECT NumLivre, CASE WHEN substr(Isbn13, 1, 3) IN ('378', '379') "
-        "THEN coalesce(Isbn13, '') || '_' || replace(coalesce(Isbn10, ''), '*', '') || '.jpg' "
-        "ELSE coalesce(Isbn13, '') || '.jpg' END AS name FROM Table1) "
-        "UPDATE Table1 SET Images = wanted.name FROM wanted "
-        "WHERE Table1.NumLivre = wanted.NumLivre "
-        "AND (Table1.Images IS NULL OR Table1.Images COLLATE BINARY <> wanted.name)"));
-    const int changed = query.numRowsAffected();
+    const int changed = db.exec(sql).numRowsAffected();
     transaction.commit();
     return changed;
+}
+} // namespace
+
+int CatalogueUpkeep::normaliseCoverNames(Database& db) {
+    return runPass(
+        db,
+        QStringLiteral(
+            "WITH wanted AS (SELECT NumLivre, CASE WHEN substr(Isbn13, 1, 3) IN ('378', '379') "
+            "THEN coalesce(Isbn13, '') || '_' || replace(coalesce(Isbn10, ''), '*', '') || '.jpg' "
+            "ELSE coalesce(Isbn13, '') || '.jpg' END AS name FROM Table1) "
+            "UPDATE Table1 SET Images = wanted.name FROM wanted "
+            "WHERE Table1.NumLivre = wanted.NumLivre "
+            "AND (Table1.Images IS NULL OR Table1.Images COLLATE BINARY <> wanted.name)"));
 }
 
 int CatalogueUpkeep::removeUntitledItems(Database& db) {
-    Transaction transaction(db);
-    QSqlQuery query = db.exec(
-        QStringLiteral("DELETE FROM Table1 WHERE Titre IS NULL OR Titre = '' OR Titre = '@'"));
-    const int removed = query.numRowsAffected();
-    transaction.commit();
-    return removed;
+    return runPass(
+        db, QStringLiteral("DELETE FROM Table1 WHERE Titre IS NULL OR Titre = '' OR Titre = '@'"));
 }
 
 int CatalogueUpkeep::renumberCopies(Database& db) {
-    Transaction transaction(db);
     // Titles compare exactly here (case and blanks count), unlike the NOCASE column.
-    QSqlQuery query = db.exec(QStringLiteral(
-        "WITH runs AS (SELECT NumLivre, row_number() OVER w AS n, "
-        "(lead(NumLivre) OVER w IS NULL) AS last FROM Table1 "
-        "WINDOW w AS (PARTITION BY Titre COLLATE BINARY ORDER BY NumLivre)) "
-        "UPDATE Table1 SET NbrExemplaire = runs.n, MaxExemplaire = runs.last FROM runs "
-        "WHERE Table1.NumLivre = runs.NumLivre "
-        "AND (Table1.NbrExemplaire IS NOT runs.n OR Table1.MaxExemplaire IS NOT runs.last)"));
-    const int changed = query.numRowsAffected();
-    transaction.commit();
-    return changed;
+    return runPass(
+        db,
+        QStringLiteral(
+            "WITH runs AS (SELECT NumLivre, row_number() OVER w AS n, "
+            "(lead(NumLivre) OVER w IS NULL) AS last FROM Table1 "
+            "WINDOW w AS (PARTITION BY Titre COLLATE BINARY ORDER BY NumLivre)) "
+            "UPDATE Table1 SET NbrExemplaire = runs.n, MaxExemplaire = runs.last FROM runs "
+            "WHERE Table1.NumLivre = runs.NumLivre "
+            "AND (Table1.NbrExemplaire IS NOT runs.n OR Table1.MaxExemplaire IS NOT runs.last)"));
 }

@@ -3,6 +3,7 @@
 #include "app/Shutdown.h"
 #include "app/Startup.h"
 #include "db/ItemStore.h"
+#include "support/Files.h"
 #include "support/TestLibrary.h"
 #include "support/TestRegistry.h"
 
@@ -25,11 +26,6 @@ qint64 add(Database& db, const QString& titre) {
     i.Isbn13 = "9782070612758";
     i.Type = "LIVRE";
     return ItemStore::insert(db, i);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QStringList backups(const TestLibrary& t) {
@@ -107,7 +103,7 @@ void TestLifecycle::arrivalCopyAndCoverNames() {
 
 void TestLifecycle::fallbackPicturesAreRestored() {
     TestLibrary t;
-    const QByteArray reserve = readFile(t.paths.path("Reserve/No_picture.jpg"));
+    const QByteArray reserve = TestFiles::read(t.paths.path("Reserve/No_picture.jpg"));
     QVERIFY(!reserve.isEmpty());
     // A cover fallback of another size is replaced; a missing one is restored.
     QDir().mkpath(t.paths.path("livres/Jaquettes"));
@@ -118,10 +114,10 @@ void TestLifecycle::fallbackPicturesAreRestored() {
     Startup(t.library).run();
     for (const char* dir : {"livres/Jaquettes", "Photo_Asupport/Jaquettes",
                             "Photo_emprunteur/Jaquettes", "Photo_Inventaire/Jaquettes"})
-        QCOMPARE(readFile(t.paths.path(QString(dir) + "/No_picture.jpg")), reserve);
+        QCOMPARE(TestFiles::read(t.paths.path(QString(dir) + "/No_picture.jpg")), reserve);
     QFile::remove(t.paths.path("livres/Jaquettes/No_picture.jpg"));
     Startup(t.library).run();
-    QCOMPARE(readFile(t.paths.path("livres/Jaquettes/No_picture.jpg")), reserve);
+    QCOMPARE(TestFiles::read(t.paths.path("livres/Jaquettes/No_picture.jpg")), reserve);
 }
 
 void TestLifecycle::readOnlyFallbackStays() {
@@ -134,7 +130,7 @@ void TestLifecycle::readOnlyFallbackStays() {
     own.close();
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     Startup(t.library).run();
-    QCOMPARE(readFile(path), QByteArray("the school's own picture"));
+    QCOMPARE(TestFiles::read(path), QByteArray("the school's own picture"));
 }
 
 void TestLifecycle::closeRemovesUntitledAndArchives() {
@@ -150,7 +146,7 @@ void TestLifecycle::closeRemovesUntitledAndArchives() {
     const QString copy = t.paths.dailyBackupsDir() + "/Test1_25-12-2024_.bib";
     const auto entry = onlyEntry(t.paths.dailyBackupsDir() + "/Test1_25-12-2024_.ZIP");
     QCOMPARE(entry.first, QString("Test1_25-12-2024_.bib"));
-    QCOMPARE(entry.second, readFile(copy));
+    QCOMPARE(entry.second, TestFiles::read(copy));
 }
 
 void TestLifecycle::quitRenumbersThenCloses() {
@@ -231,7 +227,7 @@ void TestLifecycle::secondStartEndsAndSigtermCloses() {
     QCOMPARE(first.exitCode(), 0);
     QVERIFY(QFile::exists(backupsDir + "Test1_" + day + "_.bib"));
     QCOMPARE(onlyEntry(backupsDir + "Test1_" + day + "_.ZIP").second,
-             readFile(backupsDir + "Test1_" + day + "_.bib"));
+             TestFiles::read(backupsDir + "Test1_" + day + "_.bib"));
 }
 
 PRETALIS_TEST(TestLifecycle)

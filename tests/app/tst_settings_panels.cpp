@@ -8,6 +8,7 @@
 #include "app/TipsWindow.h"
 #include "core/ProfileFile.h"
 #include "core/TextFile.h"
+#include "support/Files.h"
 #include "support/TestLibrary.h"
 #include "support/TestRegistry.h"
 
@@ -22,10 +23,6 @@
 #include <QtTest>
 
 namespace {
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QString iniValue(TestLibrary& t, const QString& section, const QString& key) {
     ProfileFile f(t.paths.path("fichier.ini"));
@@ -60,7 +57,7 @@ void TestSettingsPanels::firstStartWritesTheFileAndLoadsFrench() {
     TestLibrary t;
     QVERIFY(!QFile::exists(t.paths.path("fichier.ini")));
     start(t);
-    QVERIFY(readFile(t.paths.path("fichier.ini")).startsWith("[Mots de passe]\r\n"));
+    QVERIFY(TestFiles::read(t.paths.path("fichier.ini")).startsWith("[Mots de passe]\r\n"));
     QCOMPARE(t.library.texts().c(0), QString("Titre"));
     QVERIFY(!t.library.texts().a(65).isEmpty());
     QVERIFY(!t.library.sharedBaseOn); // no server configured
@@ -102,7 +99,7 @@ void TestSettingsPanels::configurationOkStoresSwitchesAsNumbers() {
     QVERIFY(t.library.settings().source("Amazonbool"));
     QVERIFY(t.prompter.messages().isEmpty());
     // The same key with other capitals was replaced, not added.
-    QCOMPARE(readFile(t.paths.path("fichier.ini")).count("hasseLivre"), 2);
+    QCOMPARE(TestFiles::read(t.paths.path("fichier.ini")).count("hasseLivre"), 2);
 }
 
 void TestSettingsPanels::passwordChecks_data() {
@@ -139,7 +136,7 @@ void TestSettingsPanels::passwordChecks() {
     QFETCH(int, message);
     TestLibrary t;
     start(t);
-    const QByteArray before = readFile(t.paths.path("fichier.ini"));
+    const QByteArray before = TestFiles::read(t.paths.path("fichier.ini"));
     Configuration config(t.library);
     Configuration::Form form = config.current();
     form.admin = admin;
@@ -147,7 +144,7 @@ void TestSettingsPanels::passwordChecks() {
     form.teacher = teacher;
     form.teacherConfirm = teacherConfirm;
     QCOMPARE(int(config.apply(form)), outcome);
-    QCOMPARE(readFile(t.paths.path("fichier.ini")), before); // nothing stored
+    QCOMPARE(TestFiles::read(t.paths.path("fichier.ini")), before); // nothing stored
     QCOMPARE(t.prompter.texts(),
              message ? QStringList{t.library.texts().a(message)} : QStringList{});
 }

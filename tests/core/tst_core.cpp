@@ -2,6 +2,7 @@
 #include "core/Installation.h"
 #include "core/TextFile.h"
 
+#include "support/Files.h"
 #include "support/TestRegistry.h"
 #include <QDir>
 #include <QFile>
@@ -9,19 +10,7 @@
 
 #include <QtTest>
 
-namespace {
-void touch(const QString& path, const QByteArray& bytes = "x") {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-} // namespace
+namespace {} // namespace
 
 class TestCore : public QObject {
     Q_OBJECT
@@ -45,12 +34,12 @@ private slots:
 void TestCore::pathsFindExistingFilesWithoutRegardToCase() {
     QTemporaryDir dir;
     AppPaths paths(dir.path());
-    touch(dir.path() + "/livres/jaquettes/X.JPG");
+    QVERIFY(TestFiles::write(dir.path() + "/livres/jaquettes/X.JPG"));
     QCOMPARE(paths.path("livres\\Jaquettes\\X.jpg"), dir.path() + "/livres/jaquettes/X.JPG");
     QCOMPARE(paths.path("LIVRES/JAQUETTES/x.jpg"), dir.path() + "/livres/jaquettes/X.JPG");
     // A file added after a first miss in the same folder is found too.
     QCOMPARE(paths.path("livres/Jaquettes/Y.jpg"), dir.path() + "/livres/jaquettes/Y.jpg");
-    touch(dir.path() + "/livres/jaquettes/y.JPG");
+    QVERIFY(TestFiles::write(dir.path() + "/livres/jaquettes/y.JPG"));
     QCOMPARE(paths.path("livres/Jaquettes/Y.jpg"), dir.path() + "/livres/jaquettes/y.JPG");
 }
 
@@ -103,9 +92,9 @@ void TestCore::removeOnlyRegularFilesInsideTheirFolder() {
     QTemporaryDir dir;
     AppPaths paths(dir.path() + "/Pretalis");
     const QString covers = paths.path(AppPaths::CoversDir);
-    touch(covers + "/A.jpg");
-    touch(covers + "/No_picture.jpg");
-    touch(dir.path() + "/Pretalis/livres/secret.txt");
+    QVERIFY(TestFiles::write(covers + "/A.jpg"));
+    QVERIFY(TestFiles::write(covers + "/No_picture.jpg"));
+    QVERIFY(TestFiles::write(dir.path() + "/Pretalis/livres/secret.txt"));
     QDir().mkpath(covers + "/sub");
 
     QVERIFY(!paths.removeFileIn(covers, "../secret.txt"));
@@ -123,7 +112,7 @@ void TestCore::cp1252RoundTripWithCrLf() {
     const QString path = dir.path() + "/t.txt";
     const QString text = QString::fromUtf8("é€œ’");
     QVERIFY(TextFile::writeLines(path, {text, "L'école"}));
-    const QByteArray bytes = bytesOf(path);
+    const QByteArray bytes = TestFiles::read(path);
     QCOMPARE(bytes, QByteArray("\xE9\x80\x9C\x92\r\nL'\xE9"
                                "cole\r\n"));
     QCOMPARE(TextFile::readLines(path), QStringList({text, QString::fromUtf8("L'école")}));
@@ -155,9 +144,9 @@ void TestCore::unmappableCharacters() {
 void TestCore::readLinesDropsOneTrailingCr() {
     QTemporaryDir dir;
     const QString path = dir.path() + "/l.txt";
-    touch(path, "A\r\n\r\nB\r\r\nC");
+    QVERIFY(TestFiles::write(path, "A\r\n\r\nB\r\r\nC"));
     QCOMPARE(TextFile::readLines(path), QStringList({"A", "", "B\r", "C"}));
-    touch(path, "A\r\nB\r\n\r\n");
+    QVERIFY(TestFiles::write(path, "A\r\nB\r\n\r\n"));
     QCOMPARE(TextFile::readLines(path), QStringList({"A", "B", ""}));
     bool ok = true;
     QVERIFY(TextFile::readLines(dir.path() + "/missing.txt", &ok).isEmpty());
@@ -166,21 +155,24 @@ void TestCore::readLinesDropsOneTrailingCr() {
 
 void TestCore::templateCopyAddsOnlyMissingFiles() {
     QTemporaryDir tmpl;
-    touch(tmpl.path() + "/GENRE.txt", "Roman\r\n");
-    touch(tmpl.path() + "/Reserve/No_picture.jpg", "jpeg");
-    touch(tmpl.path() + "/Languages/francais.txt", "Fichier\r\n");
+    QVERIFY(TestFiles::write(tmpl.path() + "/GENRE.txt", "Roman\r\n"));
+    QVERIFY(TestFiles::write(tmpl.path() + "/Reserve/No_picture.jpg", "jpeg"));
+    QVERIFY(TestFiles::write(tmpl.path() + "/Languages/francais.txt", "Fichier\r\n"));
     QTemporaryDir root;
     AppPaths paths(root.path() + "/Pretalis", tmpl.path());
-    touch(root.path() + "/Pretalis/genre.TXT", "Mes genres\r\n");           // other spelling
-    touch(root.path() + "/Pretalis/Languages/francais.txt", "Modifié\r\n"); // edited by user
+    QVERIFY(
+        TestFiles::write(root.path() + "/Pretalis/genre.TXT", "Mes genres\r\n")); // other spelling
+    QVERIFY(TestFiles::write(root.path() + "/Pretalis/Languages/francais.txt",
+                             "Modifié\r\n")); // edited by user
 
     const Installation::Result first = Installation::prepare(paths);
     QCOMPARE(first.copied, 1);
     QVERIFY(first.failed.isEmpty());
-    QCOMPARE(bytesOf(root.path() + "/Pretalis/Reserve/No_picture.jpg"), QByteArray("jpeg"));
-    QCOMPARE(bytesOf(root.path() + "/Pretalis/genre.TXT"), QByteArray("Mes genres\r\n"));
+    QCOMPARE(TestFiles::read(root.path() + "/Pretalis/Reserve/No_picture.jpg"), QByteArray("jpeg"));
+    QCOMPARE(TestFiles::read(root.path() + "/Pretalis/genre.TXT"), QByteArray("Mes genres\r\n"));
     QVERIFY(!QFile::exists(root.path() + "/Pretalis/GENRE.txt"));
-    QCOMPARE(bytesOf(root.path() + "/Pretalis/Languages/francais.txt"), QByteArray("Modifié\r\n"));
+    QCOMPARE(TestFiles::read(root.path() + "/Pretalis/Languages/francais.txt"),
+             QByteArray("Modifié\r\n"));
     QCOMPARE(Installation::prepare(paths).copied, 0);
 }
 

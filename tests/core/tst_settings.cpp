@@ -4,27 +4,17 @@
 #include "core/ReferenceLists.h"
 #include "core/Settings.h"
 #include "core/TextFile.h"
+#include "support/Files.h"
 #include "support/TestRegistry.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 Settings settingsFrom(const QByteArray& ini) {
     QTemporaryDir dir;
-    writeFile(dir.path() + "/fichier.ini", ini);
+    TestFiles::write(dir.path() + "/fichier.ini", ini);
     ProfileFile file(dir.path() + "/fichier.ini");
     file.load();
     Settings s;
@@ -73,7 +63,7 @@ void TestSettings::firstStartFileByteForByte() {
         "[decitrebool]\r\ndecitrebool=False\r\n[france_loisirsbool]\r\nfrance_loisirsbool=False\r\n"
         "[cinquieme]\r\ncinquieme=0\r\n[ValideBool]\r\nValideBool=False\r\n"
         "[ValideRetourBool]\r\nValideRetourBool=False\r\n[Language]\r\nLanguage=francais.txt\r\n";
-    QCOMPARE(readFile(file.path()), expected);
+    QCOMPARE(TestFiles::read(file.path()), expected);
 
     // Read back: every word-valued switch gives its default (shared base on, others off).
     file.load();
@@ -128,9 +118,9 @@ void TestSettings::keysAndSectionsWithoutRegardToCase() {
 void TestSettings::savingKeepsWhatItDoesNotKnow() {
     QTemporaryDir dir;
     const QString path = dir.path() + "/fichier.ini";
-    writeFile(path,
-              "; commentaire\r\n[Amazonbool]\r\nAmazonbool=true\r\n\r\n[Inconnue]\r\nCle=Valeur\r\n"
-              "[ChasseLivrebool]\r\nChasseLivrebool=true\r\nAutre=x\r\n");
+    QVERIFY(TestFiles::write(
+        path, "; commentaire\r\n[Amazonbool]\r\nAmazonbool=true\r\n\r\n[Inconnue]\r\nCle=Valeur\r\n"
+              "[ChasseLivrebool]\r\nChasseLivrebool=true\r\nAutre=x\r\n"));
     ProfileFile file(path);
     QVERIFY(file.load());
     file.setValue("amazonbool", "AMAZONBOOL", "1");
@@ -138,7 +128,7 @@ void TestSettings::savingKeepsWhatItDoesNotKnow() {
     file.setValue("Inconnue", "Nouvelle", "2");
     file.setValue("FTP", "HoteFTP", "ftp.ecole.fr");
     QVERIFY(file.save());
-    QCOMPARE(readFile(path),
+    QCOMPARE(TestFiles::read(path),
              QByteArray(
                  "; commentaire\r\n[Amazonbool]\r\nAmazonbool=1\r\n\r\n[Inconnue]\r\nCle=Valeur\r\n"
                  "Nouvelle=2\r\n[ChasseLivrebool]\r\nChasseLivrebool=0\r\nAutre=x\r\n"
@@ -191,13 +181,13 @@ void TestSettings::newFilesAreForTheOwnerOnly() {
 void TestSettings::folderTreeAndReferenceLists() {
     QTemporaryDir root;
     AppPaths paths(root.path() + "/Pretalis", qEnvironmentVariable("PRETALIS_TEST_TEMPLATE"));
-    writeFile(root.path() + "/Pretalis/genre.txt",
-              "Roman\r\nConte\r\n\r\n"); // edited, own spelling
+    QVERIFY(TestFiles::write(root.path() + "/Pretalis/genre.txt",
+                             "Roman\r\nConte\r\n\r\n")); // edited, own spelling
     QVERIFY(Installation::prepare(paths).failed.isEmpty());
     for (const QString& folder : AppPaths::folders())
         QVERIFY2(QFileInfo(paths.path(folder)).isDir(), qPrintable(folder));
     QDir().mkpath(paths.path("Photo_Rangement/Sous-dossier"));
-    writeFile(paths.path("Photo_Rangement/Etagere 3.jpg"), "x");
+    QVERIFY(TestFiles::write(paths.path("Photo_Rangement/Etagere 3.jpg"), "x"));
 
     QString error;
     const auto lists = ReferenceLists::load(paths, &error);
@@ -215,8 +205,8 @@ void TestSettings::folderTreeAndReferenceLists() {
 void TestSettings::keywordTableFromTheThesaurus() {
     QTemporaryDir root;
     AppPaths paths(root.path());
-    writeFile(root.path() + "/thesaurus.TXT",
-              "ABEILLE\r\nUN MOT BIEN TROP LONG POUR LA TABLE\r\nZZZZZ\r\n");
+    QVERIFY(TestFiles::write(root.path() + "/thesaurus.TXT",
+                             "ABEILLE\r\nUN MOT BIEN TROP LONG POUR LA TABLE\r\nZZZZZ\r\n"));
     const QStringList table = ReferenceLists::keywordTable(paths);
     QCOMPARE(table, QStringList({"", "ABEILLE", "UN MOT BIEN TROP LON", "ZZZZZ"}));
 

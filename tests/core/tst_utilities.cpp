@@ -7,6 +7,7 @@
 #include "core/UiHelpers.h"
 #include "core/ZipArchive.h"
 #include "support/FakePrompter.h"
+#include "support/Files.h"
 #include "support/TestRegistry.h"
 
 #include <QLineEdit>
@@ -21,18 +22,6 @@
 namespace {
 QString fixture(const char* name) {
     return QStringLiteral(TESTS_DIR "/core/fixtures/") + name;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 bool near(QRgb a, QColor b, int tolerance = 24) {
@@ -166,7 +155,7 @@ void TestUtilities::fileSizeText() {
 
 void TestUtilities::webpDecodesInItsChannelOrder() {
     // 2x2: red, green / blue, white at half transparency.
-    const QImage image = ImageConvert::decodeWebp(readFile(fixture("four_colours.webp")));
+    const QImage image = ImageConvert::decodeWebp(TestFiles::read(fixture("four_colours.webp")));
     QCOMPARE(image.size(), QSize(2, 2));
     QCOMPARE(image.pixel(0, 0), qRgba(255, 0, 0, 255));
     QCOMPARE(image.pixel(1, 0), qRgba(0, 255, 0, 255));
@@ -185,7 +174,7 @@ void TestUtilities::webpToPngReplacesTheSource() {
 
     QVERIFY(!ImageConvert::webpToPng(dir.path() + "/missing.webp", dir.path() + "/m.png"));
     QVERIFY(!QFile::exists(dir.path() + "/m.png"));
-    writeFile(dir.path() + "/bad.webp", "RIFF....WEBPgarbage");
+    QVERIFY(TestFiles::write(dir.path() + "/bad.webp", "RIFF....WEBPgarbage"));
     QVERIFY(!ImageConvert::webpToPng(dir.path() + "/bad.webp", dir.path() + "/bad.png"));
     QVERIFY(!QFile::exists(dir.path() + "/bad.png"));
     QVERIFY(QFile::exists(dir.path() + "/bad.webp"));
@@ -220,10 +209,10 @@ void TestUtilities::unreadablePicturesAreDiscardedWithCare() {
     png.fill(Qt::red);
     QDir().mkpath(dir.path() + "/livres/Jaquettes");
     QVERIFY(png.save(dir.path() + "/livres/Jaquettes/png.jpg", "PNG"));
-    writeFile(dir.path() + "/livres/Jaquettes/broken.jpg", "not a picture");
-    writeFile(dir.path() + "/livres/Jaquettes/No_picture.jpg", "not a picture");
-    writeFile(dir.path() + "/Photo_Rangement/Etagere.jpg", "not a picture");
-    writeFile(dir.path() + "/livres/outside.jpg", "not a picture");
+    QVERIFY(TestFiles::write(dir.path() + "/livres/Jaquettes/broken.jpg", "not a picture"));
+    QVERIFY(TestFiles::write(dir.path() + "/livres/Jaquettes/No_picture.jpg", "not a picture"));
+    QVERIFY(TestFiles::write(dir.path() + "/Photo_Rangement/Etagere.jpg", "not a picture"));
+    QVERIFY(TestFiles::write(dir.path() + "/livres/outside.jpg", "not a picture"));
 
     QCOMPARE(PictureFiles::loadOrDiscard(paths, "livres/Jaquettes", "png.jpg").size(), QSize(3, 3));
     QVERIFY(PictureFiles::loadOrDiscard(paths, "livres/Jaquettes", "broken.jpg").isNull());
@@ -238,24 +227,24 @@ void TestUtilities::unreadablePicturesAreDiscardedWithCare() {
 
 void TestUtilities::folderCopyReplacesAndCreates() {
     QTemporaryDir dir;
-    writeFile(dir.path() + "/saved/livres/Jaquettes/a.jpg", "new");
-    writeFile(dir.path() + "/saved/livres/Biblio.html", "page");
-    writeFile(dir.path() + "/app/livres/Jaquettes/a.jpg", "old");
-    writeFile(dir.path() + "/app/livres/Jaquettes/b.jpg", "kept");
+    QVERIFY(TestFiles::write(dir.path() + "/saved/livres/Jaquettes/a.jpg", "new"));
+    QVERIFY(TestFiles::write(dir.path() + "/saved/livres/Biblio.html", "page"));
+    QVERIFY(TestFiles::write(dir.path() + "/app/livres/Jaquettes/a.jpg", "old"));
+    QVERIFY(TestFiles::write(dir.path() + "/app/livres/Jaquettes/b.jpg", "kept"));
     FakePrompter prompter;
     QVERIFY(FolderCopy::copy(" " + dir.path() + "/saved/livres/ ", dir.path() + "/app/livres/",
                              &prompter));
     QCOMPARE(prompter.texts(), QStringList{dir.path() + "/app/livres"});
-    QCOMPARE(readFile(dir.path() + "/app/livres/Jaquettes/a.jpg"), QByteArray("new"));
-    QCOMPARE(readFile(dir.path() + "/app/livres/Jaquettes/b.jpg"), QByteArray("kept"));
-    QCOMPARE(readFile(dir.path() + "/app/livres/Biblio.html"), QByteArray("page"));
+    QCOMPARE(TestFiles::read(dir.path() + "/app/livres/Jaquettes/a.jpg"), QByteArray("new"));
+    QCOMPARE(TestFiles::read(dir.path() + "/app/livres/Jaquettes/b.jpg"), QByteArray("kept"));
+    QCOMPARE(TestFiles::read(dir.path() + "/app/livres/Biblio.html"), QByteArray("page"));
     QVERIFY(!FolderCopy::copy(dir.path() + "/nothing", dir.path() + "/app/x"));
 }
 
 void TestUtilities::zipHoldsTheOneFile() {
     QTemporaryDir dir;
     const QByteArray content = QByteArray(100000, 'b') + "fin";
-    writeFile(dir.path() + "/Test1_25-12-2024_.bib", content);
+    QVERIFY(TestFiles::write(dir.path() + "/Test1_25-12-2024_.bib", content));
     const QString archive = dir.path() + "/Test1_25-12-2024_.ZIP";
     for (int round = 0; round < 2; ++round) { // the second replaces the first
         QString error;
