@@ -36,6 +36,9 @@ void Database::open(const QString& path) {
         exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        // Whole-catalogue passes sort in memory and keep the tables cached.
+        exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+        exec(QStringLiteral("PRAGMA cache_size=-32768"));
         registerCollations();
         Schema::migrate(*this);
     } catch (...) {
