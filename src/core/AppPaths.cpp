@@ -111,8 +111,13 @@ QString AppPaths::findEntry(const QString& dir, const QString& name) const {
         return QString();
     Listing& listing = m_listings[dir];
     const QDateTime modified = dirInfo.lastModified();
-    if (listing.modified != modified || listing.byLowerName.isEmpty()) {
+    // File times move in coarse ticks: a listing is trusted only while the folder is unchanged
+    // since well before it was taken, else a file added in the same tick would be missed.
+    const bool fresh = listing.listedAt.isValid() && listing.modified == modified &&
+                       modified.msecsTo(listing.listedAt) > 2000;
+    if (!fresh) {
         listing.modified = modified;
+        listing.listedAt = QDateTime::currentDateTime();
         listing.byLowerName.clear();
         const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden |
                                                         QDir::System | QDir::NoDotAndDotDot);

@@ -93,6 +93,7 @@ private:
     // cheap in folders of many thousands of covers.
     struct Listing {
         QDateTime modified;
+        QDateTime listedAt;
         QHash<QString, QString> byLowerName;
     };
     mutable QHash<QString, Listing> m_listings;
