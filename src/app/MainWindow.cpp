@@ -189,15 +189,13 @@ void MainWindow::showHome() {
 }
 
 void MainWindow::showPanel(QWidget* panel) {
-    // The panel switch: one panel at a time, and no floating box left over.
+    // The panel switch: one panel at a time (the stack hides the others), no floating box left.
     for (QWidget* box : m_floating)
         if (box)
             box->hide();
-    for (int i = 0; i < m_panels->count(); ++i)
-        if (m_panels->widget(i) != panel)
-            m_panels->widget(i)->hide();
-    panel->show();
     m_panels->setCurrentWidget(panel);
+    panel->setGeometry(m_panels->contentsRect());
+    panel->show(); // a panel closed by its own "Annuler" hid itself
     slideIn(panel);
 }
 

@@ -61,6 +61,7 @@ SchoolPanel::SchoolPanel(Library& library, QWidget* parent) : QWidget(parent), m
 void SchoolPanel::setGround(const QColor& colour) {
     QPalette p = palette();
     p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::WindowText, Qt::white);
     setPalette(p);
 }
 
