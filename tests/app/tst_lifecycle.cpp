@@ -1,3 +1,4 @@
+#include "WindowProbe.h"
 #include "app/HomePanel.h"
 #include "app/MainWindow.h"
 #include "app/Shutdown.h"
@@ -49,13 +50,6 @@ QPair<QString, QByteArray> onlyEntry(const QString& archive) {
     return {name, content};
 }
 
-QStringList visibleMenus(MainWindow& w) {
-    QStringList titles;
-    for (QAction* a : w.menuBar()->actions())
-        if (a->isVisible())
-            titles << a->text();
-    return titles;
-}
 } // namespace
 
 class TestLifecycle : public QObject {

@@ -1,3 +1,4 @@
+#include "WindowProbe.h"
 #include "app/Access.h"
 #include "app/CommandMap.h"
 #include "app/ConfigPanel.h"
@@ -19,13 +20,6 @@
 #include <QtTest>
 
 namespace {
-QStringList visibleMenus(MainWindow& w) {
-    QStringList titles;
-    for (QAction* a : w.menuBar()->actions())
-        if (a->isVisible())
-            titles << a->text();
-    return titles;
-}
 
 QStringList visibleToolbar(MainWindow& w) {
     QStringList hints;
