@@ -1,6 +1,12 @@
 #include "support/TestRegistry.h"
 
+#ifdef PRETALIS_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication; // core and db tests run without a widget
+#endif
 #include <QtTest>
 #include <memory>
 
@@ -41,7 +47,7 @@ int TestRegistry::runAll(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     QTEST_SET_MAIN_SOURCE_PATH
     return TestRegistry::runAll(argc, argv);
 }
