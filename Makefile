@@ -2,15 +2,16 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run check test bench clean
 
 all: build
 
 deps:
 	scripts/install-deps
 
+# Warnings are errors here as in CI.
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja
+	cmake -S . -B $(BUILD) -G Ninja -DPRETALIS_WERROR=ON
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -18,7 +19,11 @@ build: configure
 run: build
 	$(BUILD)/pretalis
 
-test: build
+check: deps
+	scripts/check-format
+	scripts/check-includes
+
+test: build check
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Benchmarks on a generated library of 100,000 copies and 3,000 borrowers (made once).

@@ -13,7 +13,7 @@
 #include "core/Library.h"
 #include "core/Opener.h"
 #include "core/Prompter.h"
-#include "core/UiHelpers.h"
+#include "ui/UiHelpers.h"
 
 #include <QApplication>
 #include <QCloseEvent>

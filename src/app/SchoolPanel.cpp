@@ -2,7 +2,7 @@
 
 #include "app/SchoolDetails.h"
 #include "core/Library.h"
-#include "core/UiHelpers.h"
+#include "ui/UiHelpers.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -5,6 +5,7 @@
 #include "core/SystemClock.h"
 #include "core/SystemOpener.h"
 #include "db/Database.h"
+#include "ui/CaptionTable.h"
 
 #include <memory>
 
@@ -31,5 +32,6 @@ private:
     std::unique_ptr<Prompter> m_prompter;
     SystemOpener m_opener;
     SystemClock m_clock;
+    CaptionTable m_captions;
     Library m_library;
 };

@@ -3,7 +3,7 @@
 #include "app/Session.h"
 #include "app/SignalWatcher.h"
 #include "app/Splash.h"
-#include "core/QtPrompter.h"
+#include "ui/QtPrompter.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "catalogue/Codes.h"
 
-#include "core/Barcode.h"
+#include "core/BarcodeText.h"
 
 namespace Codes {
 
@@ -87,7 +87,7 @@ std::optional<QString> isbn13To10(const QString& code) {
 }
 
 int ean13CheckDigit(const QString& twelve) {
-    return Barcode::ean13CheckDigit(twelve);
+    return BarcodeText::ean13CheckDigit(twelve);
 }
 
 std::optional<QString> isbn10To13(const QString& code) {
@@ -98,7 +98,7 @@ std::optional<QString> isbn10To13(const QString& code) {
 }
 
 std::optional<QString> ean13FontText(const QString& code) {
-    return Barcode::ean13FontText(code);
+    return BarcodeText::ean13FontText(code);
 }
 
 QString code39Text(const QString& code) {

@@ -4,7 +4,6 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
-#include <QWidget>
 #include <optional>
 
 // Barcodes drawn from the texts stored in the records: the 15-character EAN-13 font text
@@ -19,14 +18,6 @@ public:
         double size = 10;
     };
 
-    // The 15 characters typed in the EAN-13 font: leading digit, sets A/B ("A"-"J", "K"-"T") by
-    // the leading digit's parity pattern, "*", set C ("a"-"j") with the recomputed check digit,
-    // "+". Nothing when one of the first twelve characters is not a digit.
-    static std::optional<QString> ean13FontText(const QString& digits);
-    // Decodes an EAN-13 font text to its 13 digits; nothing when it is not one.
-    static std::optional<QString> ean13Digits(const QString& fontText);
-    // The check digit of twelve digits (weights 1, 3, 1, 3...).
-    static int ean13CheckDigit(const QString& twelveDigits);
     // The symbol of a stored text; an invalid one when the text cannot be drawn.
     static Barcode fromStoredText(const QString& stored);
     // The symbol of plain EAN-13 digits (12 or 13; the check digit is recomputed).
@@ -52,22 +43,4 @@ private:
     QSizeF m_size;
     QList<QRectF> m_bars;
     QList<Label> m_labels;
-};
-
-// Shows the barcode of a stored text (desks, new-book panel).
-class BarcodeView : public QWidget {
-    Q_OBJECT
-public:
-    explicit BarcodeView(QWidget* parent = nullptr) : QWidget(parent) {}
-    void setStoredText(const QString& stored);
-    QString storedText() const { return m_stored; }
-    const Barcode& barcode() const { return m_barcode; }
-    QSize sizeHint() const override { return {240, 80}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_stored;
-    Barcode m_barcode;
 };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/CaptionTable.h"
 #include "core/Role.h"
 #include "core/Settings.h"
 #include "core/Texts.h"
@@ -8,6 +7,7 @@
 #include <QStringList>
 
 class AppPaths;
+class CaptionTable;
 class Clock;
 class Database;
 class Opener;
@@ -35,7 +35,10 @@ public:
     // The language's texts (lists A, B, C and menu captions), and where list C goes.
     Texts& texts() { return m_texts; }
     const Texts& texts() const { return m_texts; }
-    CaptionTable& captions() { return m_captions; }
+    // Where list C goes: owned by the window side, which alone knows controls; set before
+    // any panel is built.
+    CaptionTable& captions() { return *m_captions; }
+    void setCaptions(CaptionTable& captions) { m_captions = &captions; }
 
     // The role in force, chosen by the password typed at login.
     Role role = Role::Visitor;
@@ -54,7 +57,7 @@ private:
     Prompter& m_prompter;
     Opener& m_opener;
     Clock& m_clock;
+    CaptionTable* m_captions = nullptr;
     Settings m_settings;
     Texts m_texts;
-    CaptionTable m_captions;
 };

@@ -5,8 +5,8 @@
 #include "app/Startup.h"
 #include "db/ItemStore.h"
 #include "support/Files.h"
-#include "support/TestLibrary.h"
 #include "support/TestRegistry.h"
+#include "support/UiTestLibrary.h"
 
 #include <QAction>
 #include <QDir>
@@ -29,7 +29,7 @@ qint64 add(Database& db, const QString& titre) {
     return ItemStore::insert(db, i);
 }
 
-QStringList backups(const TestLibrary& t) {
+QStringList backups(const UiTestLibrary& t) {
     return QDir(t.paths.dailyBackupsDir()).entryList(QDir::Files, QDir::Name);
 }
 
@@ -67,7 +67,7 @@ private slots:
 };
 
 void TestLifecycle::emptyCatalogueMakesNoArrivalCopy() {
-    TestLibrary t;
+    UiTestLibrary t;
     const Startup::Report report = Startup(t.library).run();
     QCOMPARE(report.lastItem, 0);
     QVERIFY(report.arrivalCopy.isEmpty());
@@ -75,7 +75,7 @@ void TestLifecycle::emptyCatalogueMakesNoArrivalCopy() {
 }
 
 void TestLifecycle::arrivalCopyAndCoverNames() {
-    TestLibrary t;
+    UiTestLibrary t;
     Item periodical;
     periodical.Titre = "Revue";
     periodical.Isbn13 = "3791234567890";
@@ -96,7 +96,7 @@ void TestLifecycle::arrivalCopyAndCoverNames() {
 }
 
 void TestLifecycle::fallbackPicturesAreRestored() {
-    TestLibrary t;
+    UiTestLibrary t;
     const QByteArray reserve = TestFiles::read(t.paths.path("Reserve/No_picture.jpg"));
     QVERIFY(!reserve.isEmpty());
     // A cover fallback of another size is replaced; a missing one is restored.
@@ -115,7 +115,7 @@ void TestLifecycle::fallbackPicturesAreRestored() {
 }
 
 void TestLifecycle::readOnlyFallbackStays() {
-    TestLibrary t;
+    UiTestLibrary t;
     QDir().mkpath(t.paths.path("livres/Jaquettes"));
     const QString path = t.paths.path("livres/Jaquettes/No_picture.jpg");
     QFile own(path);
@@ -128,7 +128,7 @@ void TestLifecycle::readOnlyFallbackStays() {
 }
 
 void TestLifecycle::closeRemovesUntitledAndArchives() {
-    TestLibrary t;
+    UiTestLibrary t;
     add(t.db, "");
     add(t.db, "");
     add(t.db, "Le Petit Prince");
@@ -144,7 +144,7 @@ void TestLifecycle::closeRemovesUntitledAndArchives() {
 }
 
 void TestLifecycle::quitRenumbersThenCloses() {
-    TestLibrary t;
+    UiTestLibrary t;
     const qint64 a = add(t.db, "Zorro");
     const qint64 b = add(t.db, "Zorro");
     const qint64 c = add(t.db, "Zorro");
@@ -163,7 +163,7 @@ void TestLifecycle::quitRenumbersThenCloses() {
 }
 
 void TestLifecycle::windowStartsWithTheOpenMenusOnly() {
-    TestLibrary t;
+    UiTestLibrary t;
     MainWindow window(t.library);
     window.startUp();
     window.show();
@@ -183,7 +183,7 @@ void TestLifecycle::windowStartsWithTheOpenMenusOnly() {
 }
 
 void TestLifecycle::helpAndAbout() {
-    TestLibrary t;
+    UiTestLibrary t;
     MainWindow window(t.library);
     window.showHelp();
     QCOMPARE(t.opener.files, QStringList{t.paths.dataDir() + "/Documentation/index.html"});

@@ -9,8 +9,8 @@
 #include "app/TipsWindow.h"
 #include "core/ProfileFile.h"
 #include "core/TextFile.h"
-#include "support/TestLibrary.h"
 #include "support/TestRegistry.h"
+#include "support/UiTestLibrary.h"
 
 #include <QAction>
 #include <QLabel>
@@ -36,7 +36,7 @@ const CommandMap::Command& command(const char* caption) {
     qFatal("no command %s", caption);
 }
 
-void setPasswords(TestLibrary& t, const QString& admin, const QString& teacher) {
+void setPasswords(UiTestLibrary& t, const QString& admin, const QString& teacher) {
     TextFile::writeLines(
         t.paths.path("fichier.ini"),
         {"[Mots de passe]", "MDP_Administrateur=" + admin, "MDP_Enseignant=" + teacher});
@@ -134,7 +134,7 @@ void TestRoles::desksBeforeAnyLogin() {
 }
 
 void TestRoles::loginShowsMenusToolbarAndTips() {
-    TestLibrary t;
+    UiTestLibrary t;
     setPasswords(t, "chouette", "hibou");
     MainWindow window(t.library);
     window.show();
@@ -163,7 +163,7 @@ void TestRoles::loginShowsMenusToolbarAndTips() {
 }
 
 void TestRoles::wrongPasswordChangesNothing() {
-    TestLibrary t;
+    UiTestLibrary t;
     setPasswords(t, "chouette", "hibou");
     MainWindow window(t.library);
     window.show();
@@ -178,7 +178,7 @@ void TestRoles::wrongPasswordChangesNothing() {
 }
 
 void TestRoles::panelCommandsLeaveOnePanel() {
-    TestLibrary t;
+    UiTestLibrary t;
     setPasswords(t, "", "");
     MainWindow window(t.library);
     window.show();
@@ -205,7 +205,7 @@ void TestRoles::panelCommandsLeaveOnePanel() {
 }
 
 void TestRoles::administratorCommandsNeedTheRole() {
-    TestLibrary t;
+    UiTestLibrary t;
     setPasswords(t, "chouette", "hibou");
     MainWindow window(t.library);
     window.show();

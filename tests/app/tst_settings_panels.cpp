@@ -9,8 +9,8 @@
 #include "core/ProfileFile.h"
 #include "core/TextFile.h"
 #include "support/Files.h"
-#include "support/TestLibrary.h"
 #include "support/TestRegistry.h"
+#include "support/UiTestLibrary.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,14 +24,14 @@
 
 namespace {
 
-QString iniValue(TestLibrary& t, const QString& section, const QString& key) {
+QString iniValue(UiTestLibrary& t, const QString& section, const QString& key) {
     ProfileFile f(t.paths.path("fichier.ini"));
     f.load();
     return f.value(section, key, "(absent)");
 }
 
 // A library started as the program starts: settings and language read.
-void start(TestLibrary& t) {
+void start(UiTestLibrary& t) {
     Startup(t.library).loadSettings();
 }
 } // namespace
@@ -54,7 +54,7 @@ private slots:
 };
 
 void TestSettingsPanels::firstStartWritesTheFileAndLoadsFrench() {
-    TestLibrary t;
+    UiTestLibrary t;
     QVERIFY(!QFile::exists(t.paths.path("fichier.ini")));
     start(t);
     QVERIFY(TestFiles::read(t.paths.path("fichier.ini")).startsWith("[Mots de passe]\r\n"));
@@ -72,14 +72,14 @@ void TestSettingsPanels::firstStartWritesTheFileAndLoadsFrench() {
 }
 
 void TestSettingsPanels::unsafeLanguageNameStaysInLanguages() {
-    TestLibrary t;
+    UiTestLibrary t;
     TextFile::writeLines(t.paths.path("fichier.ini"), {"[Language]", "Language=../Test1.bib"});
     start(t);
     QCOMPARE(t.library.texts().menu(1), QString("Fichier")); // French, not another file
 }
 
 void TestSettingsPanels::configurationOkStoresSwitchesAsNumbers() {
-    TestLibrary t;
+    UiTestLibrary t;
     start(t);
     QVERIFY(!t.library.settings().source("Amazonbool")); // "true" reads as off
     Configuration config(t.library);
@@ -134,7 +134,7 @@ void TestSettingsPanels::passwordChecks() {
     QFETCH(QString, teacherConfirm);
     QFETCH(int, outcome);
     QFETCH(int, message);
-    TestLibrary t;
+    UiTestLibrary t;
     start(t);
     const QByteArray before = TestFiles::read(t.paths.path("fichier.ini"));
     Configuration config(t.library);
@@ -150,7 +150,7 @@ void TestSettingsPanels::passwordChecks() {
 }
 
 void TestSettingsPanels::panelShowsTheSettingsInForce() {
-    TestLibrary t;
+    UiTestLibrary t;
     TextFile::writeLines(t.paths.path("fichier.ini"),
                          {"[Animation]", "AnimConfig=TRUE", "[ftpbool]", "ftpbool=0",
                           "[ChasseLivrebool]", "ChasseLivrebool=0", QString::fromUtf8("[Prêt]"),
@@ -183,7 +183,7 @@ void TestSettingsPanels::panelShowsTheSettingsInForce() {
 }
 
 void TestSettingsPanels::unknownSchoolCanStillBeSaved() {
-    TestLibrary t;
+    UiTestLibrary t;
     start(t);
     t.db.exec("INSERT INTO identification (NUMERO, Nom, Ville, F5) VALUES (?, ?, ?, ?)",
               {"0751234A", "ECOLE JULES FERRY", "PARIS", "ce.0751234a@ac-paris.fr"});
@@ -220,7 +220,7 @@ void TestSettingsPanels::unknownSchoolCanStillBeSaved() {
 }
 
 void TestSettingsPanels::schoolNumberTooShort() {
-    TestLibrary t;
+    UiTestLibrary t;
     start(t);
     SchoolDetails school(t.library);
     QCOMPARE(school.save("", "X", "", ""), SchoolDetails::Outcome::NumberMissing);
@@ -231,7 +231,7 @@ void TestSettingsPanels::schoolNumberTooShort() {
 }
 
 void TestSettingsPanels::languageWindowAcceptsOnlyTxt() {
-    TestLibrary t;
+    UiTestLibrary t;
     start(t);
     TextFile::writeLines(t.paths.path("Languages/notes.doc"), {"x"});
     LanguageWindow window(t.library);
@@ -249,7 +249,7 @@ void TestSettingsPanels::languageWindowAcceptsOnlyTxt() {
 }
 
 void TestSettingsPanels::tipsAreDrawnFromTheFile() {
-    TestLibrary t;
+    UiTestLibrary t;
     start(t);
     const QStringList lines = TextFile::readLines(t.paths.path("Languages/info_francais.txt"));
     TipsWindow tips(t.library);
@@ -271,7 +271,7 @@ void TestSettingsPanels::tipsAreDrawnFromTheFile() {
 }
 
 void TestSettingsPanels::tipsShowStockTakeInstructions() {
-    TestLibrary t;
+    UiTestLibrary t;
     start(t);
     TipsWindow tips(t.library);
     tips.prepare(true);
@@ -285,7 +285,7 @@ void TestSettingsPanels::tipsShowStockTakeInstructions() {
 }
 
 void TestSettingsPanels::captionEntriesReachTheirControls() {
-    TestLibrary t;
+    UiTestLibrary t;
     MainWindow window(t.library);
     const CaptionTable& table = t.library.captions();
     for (int index : table.indices())

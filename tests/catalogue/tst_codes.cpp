@@ -1,5 +1,6 @@
 #include "catalogue/Codes.h"
 #include "core/Barcode.h"
+#include "core/BarcodeText.h"
 #include "support/TestRegistry.h"
 
 #include <QProcess>
@@ -81,7 +82,7 @@ void TestCodes::fontTexts() {
     QFETCH(QString, code);
     QFETCH(QString, text);
     QCOMPARE(Codes::ean13FontText(code).value_or("failed"), text);
-    const QString digits = *Barcode::ean13Digits(text);
+    const QString digits = *BarcodeText::ean13Digits(text);
     QCOMPARE(digits.left(12), code.left(12));
 }
 
@@ -272,11 +273,6 @@ void TestCodes::undrawableTextsGiveAFrame() {
         QVERIFY(!b.toSvg().contains("<script>"));
     }
     QVERIFY(Barcode::fromStoredText("<script>").toSvg().contains("&lt;script&gt;"));
-    BarcodeView view;
-    view.resize(200, 60);
-    view.setStoredText("9HSMARA*gbchfi+");
-    QVERIFY(view.barcode().isValid());
-    QVERIFY(!view.grab().isNull());
 }
 
 void TestCodes::commandLine() {

@@ -1,10 +1,7 @@
-#include "core/CaptionTable.h"
 #include "core/TextFile.h"
 #include "core/Texts.h"
 #include "support/TestRegistry.h"
 
-#include <QAction>
-#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -24,7 +21,6 @@ private slots:
     void onlyTheExactLineEndsListC();
     void missingMarkersNeverCrash();
     void listsAreClampedAtTheirCapacity();
-    void captionsChangeOnlyForSuppliedEntries();
     void frenchFileHasEveryList();
 };
 
@@ -81,26 +77,6 @@ void TestTexts::listsAreClampedAtTheirCapacity() {
     QCOMPARE(t.a(301), QString());
     QCOMPARE(t.b(1), QString("b1")); // lines past the capacity did not shift list B
     QCOMPARE(t.c(0), QString("c0"));
-}
-
-void TestTexts::captionsChangeOnlyForSuppliedEntries() {
-    QLabel title("Titre"), author("Auteur"), empty("Prix"), beyond("Annuler");
-    QAction hint(nullptr);
-    hint.setToolTip("Pour quitter");
-    CaptionTable table;
-    table.addCaption(0, &title);
-    table.addCaption(1, &author);
-    table.addCaption(2, &empty);
-    table.addCaption(3, &beyond);
-    table.addHint(0, &hint);
-    Texts t;
-    t.loadLines(file({"XXXXXXXXXX"}, {"YYYYYYYYYY"}, {"Title", "Author", "", "ZZZZZZZZZZ"}));
-    table.apply(t);
-    QCOMPARE(title.text(), QString("Title"));
-    QCOMPARE(hint.toolTip(), QString("Title"));
-    QCOMPARE(author.text(), QString("Author"));
-    QCOMPARE(empty.text(), QString());           // an empty line blanks its caption
-    QCOMPARE(beyond.text(), QString("Annuler")); // never reached: built-in caption stays
 }
 
 void TestTexts::frenchFileHasEveryList() {

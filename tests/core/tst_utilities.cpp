@@ -2,19 +2,14 @@
 #include "core/FolderCopy.h"
 #include "core/ImageConvert.h"
 #include "core/PictureFiles.h"
-#include "core/ScanBurstFilter.h"
 #include "core/TextUtils.h"
-#include "core/UiHelpers.h"
 #include "core/ZipArchive.h"
 #include "support/FakePrompter.h"
 #include "support/Files.h"
 #include "support/TestRegistry.h"
 
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QtTest>
 
 #include <zip.h>
@@ -49,10 +44,6 @@ private slots:
     void unreadablePicturesAreDiscardedWithCare();
     void folderCopyReplacesAndCreates();
     void zipHoldsTheOneFile();
-
-    void scanBurstIsDiscardedUpToReturn();
-    void balloonAttachedOnce();
-    void pauseHandlesEvents();
 };
 
 void TestUtilities::replaceAll_data() {
@@ -264,57 +255,6 @@ void TestUtilities::zipHoldsTheOneFile() {
     zip_close(z);
     QCOMPARE(back.left(int(n)), content);
     QVERIFY(!QFile::exists(archive + ".part"));
-}
-
-void TestUtilities::scanBurstIsDiscardedUpToReturn() {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* field = new QLineEdit(&window);
-    auto* confirm = new QPushButton("Emprunter", &window);
-    layout->addWidget(field);
-    layout->addWidget(confirm);
-    int clicks = 0;
-    connect(confirm, &QPushButton::clicked, [&] { ++clicks; });
-    confirm->setAutoDefault(true);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-    ScanBurstFilter filter(&window);
-    confirm->setFocus();
-    filter.discardRestOfScan();
-    QTest::keyClicks(QApplication::focusWidget(), "123");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(clicks, 0); // the scanner's Return did not press the focused button
-    QVERIFY(!filter.isDiscarding());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(clicks, 1); // a person's Return does
-
-    field->setFocus();
-    filter.discardRestOfScan();
-    QTest::qWait(ScanBurstFilter::QuietMs + 50);
-    QTest::keyClicks(QApplication::focusWidget(), "ab");
-    QCOMPARE(field->text(), QString("ab")); // after a quiet moment, keys are typed again
-}
-
-void TestUtilities::balloonAttachedOnce() {
-    QPushButton button;
-    UiHelpers::attachBalloon(&button, "Titre", "Texte <b>brut</b>");
-    const QString first = button.toolTip();
-    QVERIFY(first.contains("Titre"));
-    QVERIFY(first.contains("&lt;b&gt;brut")); // the text stays plain
-    UiHelpers::attachBalloon(&button, "Autre", "Autre");
-    QCOMPARE(button.toolTip(), first);
-}
-
-void TestUtilities::pauseHandlesEvents() {
-    bool fired = false;
-    QTimer::singleShot(0, [&] { fired = true; });
-    UiHelpers::pause(0);
-    QVERIFY(fired);
-    QElapsedTimer timer;
-    timer.start();
-    UiHelpers::pause(30);
-    QVERIFY(timer.elapsed() >= 25);
 }
 
 PRETALIS_TEST(TestUtilities)

@@ -1,4 +1,4 @@
-#include "core/CaptionTable.h"
+#include "ui/CaptionTable.h"
 
 #include "core/Texts.h"
 

@@ -1,4 +1,4 @@
-#include "core/QtPrompter.h"
+#include "ui/QtPrompter.h"
 
 #include <QFileDialog>
 #include <QInputDialog>

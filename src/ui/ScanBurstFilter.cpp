@@ -1,4 +1,4 @@
-#include "core/ScanBurstFilter.h"
+#include "ui/ScanBurstFilter.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
