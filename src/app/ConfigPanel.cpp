@@ -5,6 +5,7 @@
 #include "core/Library.h"
 #include "core/Opener.h"
 #include "core/Prompter.h"
+#include "ui/CaptionTable.h"
 
 #include <QCheckBox>
 #include <QComboBox>

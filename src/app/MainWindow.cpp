@@ -13,6 +13,7 @@
 #include "core/Library.h"
 #include "core/Opener.h"
 #include "core/Prompter.h"
+#include "ui/CaptionTable.h"
 #include "ui/UiHelpers.h"
 
 #include <QApplication>

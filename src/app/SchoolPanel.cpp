@@ -2,6 +2,7 @@
 
 #include "app/SchoolDetails.h"
 #include "core/Library.h"
+#include "ui/CaptionTable.h"
 #include "ui/UiHelpers.h"
 
 #include <QFormLayout>
