@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// What a command or a panel may ask of the main window, without knowing it.
+class PanelHost {
+public:
+    virtual ~PanelHost() = default;
+    // The panel switch: every panel and floating box hidden, then `panel` shown.
+    virtual void showPanel(QWidget* panel) = 0;
+    virtual void showHome() = 0;
+    // A box floating over the panels, hidden by the panel switch.
+    virtual void addFloatingBox(QWidget* box) = 0;
+    // The window that owns dialogs.
+    virtual QWidget* window() = 0;
+};
