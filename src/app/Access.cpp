@@ -15,14 +15,14 @@ std::optional<Role> Access::roleFor(const QString& typed, const QString& adminPa
 bool Access::login() {
     const Texts& texts = m_library.texts();
     const std::optional<QString> typed =
-        m_library.prompter().askText(texts.b(34), texts.b(33), QString(), true);
+        m_library.prompter().askText(texts.b(B34), texts.b(B33), QString(), true);
     if (!typed)
         return false;
     const Settings& s = m_library.settings();
     const std::optional<Role> role = roleFor(*typed, s.adminPassword, s.teacherPassword);
     if (!role)
         return false;
-    m_library.role = *role;
+    m_library.setRole(*role);
     return true;
 }
 

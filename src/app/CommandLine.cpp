@@ -126,7 +126,7 @@ int runCode(const CommandLine& line) {
     for (const QString& raw : line.arguments) {
         const Codes::Prepared p = Codes::prepareScan(raw);
         if (!p.failed.isEmpty()) {
-            printErr(texts.a(244) + p.failed);
+            printErr(texts.a(A244) + p.failed);
             status = 1;
             continue;
         }

@@ -36,7 +36,7 @@ QSpinBox* readOnlyNumber(QWidget* parent) {
 }
 } // namespace
 
-ConfigPanel::ConfigPanel(Library& library, QWidget* parent) : QWidget(parent), m_library(library) {
+ConfigPanel::ConfigPanel(Library& library, QWidget* parent) : Panel(parent), m_library(library) {
     setObjectName(QStringLiteral("ConfigPanel"));
     CaptionTable& captions = library.captions();
     auto* layout = new QGridLayout(this);
@@ -188,7 +188,7 @@ ConfigPanel::ConfigPanel(Library& library, QWidget* parent) : QWidget(parent), m
     connect(cancelButton, &QPushButton::clicked, this, &ConfigPanel::cancel);
 }
 
-void ConfigPanel::fill() {
+void ConfigPanel::prepare() {
     const Configuration::Form f = Configuration(m_library).current();
     admin->setText(f.admin);
     adminConfirm->setText(f.adminConfirm);

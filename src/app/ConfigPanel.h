@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/Panel.h"
 
 class Library;
 class QCheckBox;
@@ -12,13 +12,13 @@ class QSpinBox;
 
 // "Outils" > "Configuration": passwords, animation, sources, loan duration, the school's web
 // site and grouped mails, and the reference files to edit.
-class ConfigPanel : public QWidget {
+class ConfigPanel : public Panel {
     Q_OBJECT
 public:
     explicit ConfigPanel(Library& library, QWidget* parent = nullptr);
 
     // Fills every box from the settings in force; called each time the panel opens.
-    void fill();
+    void prepare() override;
 
     QLineEdit *admin, *adminConfirm, *teacher, *teacherConfirm;
     QSpinBox *columns, *columnSpacing, *lineSpacing;
@@ -30,9 +30,6 @@ public:
     QLineEdit *mailSender, *mailPassword, *smtpServer;
     QListWidget* files;
     QLabel* passwordReminder;
-
-signals:
-    void closed();
 
 public slots:
     void accept();

@@ -49,20 +49,18 @@ Configuration::Outcome Configuration::apply(const Form& f) {
     s.animConfig = f.animation ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     s.ftp = f.shareImages;
     s.validateAuto = f.validateAuto;
-    m_library.sharedBaseOn = f.sharedBase && s.server.configured();
-    m_library.remoteBackupOn = f.shareImages && s.server.configured();
 
     Prompter& prompter = m_library.prompter();
     if (f.admin != f.adminConfirm) {
-        prompter.warn(m_library.texts().a(65));
+        prompter.warn(m_library.texts().a(A65));
         return Outcome::AdminMismatch;
     }
     if (f.admin.isEmpty()) {
-        prompter.warn(m_library.texts().a(66));
+        prompter.warn(m_library.texts().a(A66));
         return Outcome::AdminEmpty;
     }
     if (f.teacher != f.teacherConfirm) {
-        prompter.warn(m_library.texts().a(65));
+        prompter.warn(m_library.texts().a(A65));
         return Outcome::TeacherMismatch;
     }
     if (f.teacher.isEmpty())

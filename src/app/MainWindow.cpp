@@ -1,19 +1,19 @@
 #include "app/MainWindow.h"
 
 #include "app/Access.h"
-#include "app/CommandMap.h"
-#include "app/ConfigPanel.h"
 #include "app/HomePanel.h"
 #include "app/LanguageWindow.h"
-#include "app/SchoolPanel.h"
 #include "app/Shutdown.h"
 #include "app/Startup.h"
 #include "app/TipsWindow.h"
+#include "app/WindowCommands.h"
 #include "core/AppPaths.h"
 #include "core/Library.h"
-#include "core/Opener.h"
 #include "core/Prompter.h"
+#include "core/TextIds.h"
 #include "ui/CaptionTable.h"
+#include "ui/Guarded.h"
+#include "ui/Panel.h"
 #include "ui/UiHelpers.h"
 
 #include <QApplication>
@@ -30,10 +30,6 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#ifndef PRETALIS_VERSION
-#define PRETALIS_VERSION "0"
-#endif
-
 MainWindow::MainWindow(Library& library, QWidget* parent)
     : QMainWindow(parent), m_library(library) {
     setWindowTitle(QStringLiteral("Pretalis"));
@@ -41,108 +37,129 @@ MainWindow::MainWindow(Library& library, QWidget* parent)
     m_panels = new QStackedWidget(this);
     m_home = new HomePanel(library.paths().dataDir(), m_panels);
     m_panels->addWidget(m_home);
-    m_config = new ConfigPanel(library, m_panels);
-    m_panels->addWidget(m_config);
-    connect(m_config, &ConfigPanel::closed, this, &MainWindow::showHome);
-    m_school = new SchoolPanel(library, m_panels);
-    m_panels->addWidget(m_school);
-    connect(m_school, &SchoolPanel::closed, this, &MainWindow::showHome);
     setCentralWidget(m_panels);
     m_tips = new TipsWindow(library, this);
     m_language = new LanguageWindow(library, this);
+    registerWindowCommands(m_workbench, *this, library);
     buildMenus();
+    connect(&library, &Library::roleChanged, this, &MainWindow::applyRole);
+    // Commands that would conflict wait while one runs in a nested event loop.
+    CommandGuard::setListener([this](bool busy) {
+        for (QAction* a : m_menuActions)
+            a->setEnabled(!busy);
+        for (QAction* a : m_toolbarActions)
+            a->setEnabled(!busy);
+    });
     resize(1024, 720);
 }
 
+MainWindow::~MainWindow() {
+    CommandGuard::setListener({});
+}
+
 void MainWindow::buildMenus() {
-    for (const CommandMap::Menu& m : CommandMap::menus()) {
-        const QString name = QString::fromUtf8(m.title);
-        QMenu* menu = menuBar()->addMenu(name);
-        menu->setObjectName(name);
-        m_menus.insert(name, menu);
+    for (const Workbench::Menu& m : m_workbench.menus()) {
+        QMenu* menu = menuBar()->addMenu(m.title);
+        menu->setObjectName(m.title);
+        m_menus.insert(m.title, menu);
         m_menuLines.insert(m.line, menu->menuAction());
     }
     m_toolbar = addToolBar(QStringLiteral("Outils"));
     m_toolbar->setObjectName(QStringLiteral("ToolBar"));
     m_toolbar->setMovable(false);
 
-    for (const CommandMap::Command& c : CommandMap::commands()) {
-        if (!c.slot)
-            continue; // the feature is not built yet
-        auto* action = new QAction(QString::fromUtf8(c.caption), this);
-        action->setObjectName(QString::fromUtf8(c.caption));
-        const CommandMap::Slot slot = c.slot;
-        const CommandMap::Command* command = &c;
-        connect(action, &QAction::triggered, this, [this, slot, command] {
-            // A command whose role has gone (or was never there) does nothing.
-            if (!CommandMap::allowed(*command, m_library.role)) {
-                if (command->role == Role::Administrator)
-                    Access(m_library).requireAdministrator();
-                return;
-            }
-            (this->*slot)();
-        });
-        if (c.menu)
-            m_menus.value(QString::fromUtf8(c.menu))->addAction(action);
-        if (c.line)
-            m_menuLines.insert(c.line, action);
-        if (c.hint) {
-            action->setIcon(style()->standardIcon(c.icon));
-            action->setToolTip(QString::fromUtf8(c.hint));
-            m_toolbar->addAction(action);
-            if (c.hintIndex >= 0)
-                m_library.captions().addHint(c.hintIndex, action);
+    // Menu entries and toolbar buttons are separate actions: each follows its own rule.
+    QList<const Workbench::Command*> toolbar;
+    for (const Workbench::Command& c : m_workbench.commands()) {
+        if (!c.menu.isEmpty()) {
+            auto* action = new QAction(c.caption, this);
+            action->setObjectName(c.caption);
+            connect(action, &QAction::triggered, this, [this, &c] { run(c, false); });
+            m_menus.value(c.menu)->addAction(action);
+            m_menuActions.insert(c.caption, action);
+            if (c.line)
+                m_menuLines.insert(c.line, action);
         }
-        m_commands.append({&c, action});
+        if (c.toolbar != Workbench::Toolbar::None)
+            toolbar << &c;
     }
-    m_quit = command("&Quitter");
-    m_toolbarExit = command("Pour quitter");
+    std::stable_sort(toolbar.begin(), toolbar.end(), [](const auto* a, const auto* b) {
+        return a->toolbarOrder < b->toolbarOrder;
+    });
+    for (const Workbench::Command* c : toolbar) {
+        auto* action = new QAction(style()->standardIcon(c->icon), c->hint, this);
+        action->setObjectName(QStringLiteral("toolbar:") + c->hint);
+        action->setToolTip(c->hint);
+        connect(action, &QAction::triggered, this, [this, c] { run(*c, true); });
+        m_toolbar->addAction(action);
+        m_toolbarActions.insert(c->hint, action);
+        if (c->hintIndex >= 0)
+            m_library.captions().addHint(c->hintIndex, action);
+    }
     applyRole();
 }
 
 QAction* MainWindow::command(const QString& caption) const {
-    for (const auto& [c, action] : m_commands)
-        if (QString::fromUtf8(c->caption) == caption)
-            return action;
-    return nullptr;
+    if (QAction* a = menuAction(caption))
+        return a;
+    return toolbarAction(caption);
 }
 
 void MainWindow::applyRole() {
-    const Role role = m_library.role;
-    for (const CommandMap::Menu& m : CommandMap::menus())
-        m_menus.value(QString::fromUtf8(m.title))
-            ->menuAction()
-            ->setVisible(int(role) >= int(m.role));
+    const Role role = m_library.role();
+    for (const Workbench::Menu& m : m_workbench.menus())
+        m_menus.value(m.title)->menuAction()->setVisible(int(role) >= int(m.role));
     const bool server = m_library.settings().server.configured();
-    for (const auto& [c, action] : m_commands) {
-        const bool needsServer = action == m_menuLines.value(55);
-        action->setVisible(CommandMap::allowed(*c, role) && (!needsServer || server));
+    for (const Workbench::Command& c : m_workbench.commands()) {
+        const bool reachable = !c.needsServer || server;
+        if (QAction* a = m_menuActions.value(c.caption); a && !c.menu.isEmpty())
+            a->setVisible(reachable && m_workbench.menuVisible(c, role));
+        if (QAction* a = m_toolbarActions.value(c.hint); a && !c.hint.isEmpty())
+            a->setVisible(reachable && Workbench::toolbarVisible(c, role));
     }
 }
 
-void MainWindow::login() {
-    if (!Access(m_library).login())
-        return; // wrong or cancelled: nothing changes, no message
-    slideAway(m_home);
-    applyRole();
-    // The reference lists are read again at every login; the boxes they fill arrive with the
-    // books, other-media and storage panels.
-    QString error;
-    const std::optional<ReferenceLists::Lists> lists =
-        ReferenceLists::load(m_library.paths(), &error);
-    if (!lists) {
-        m_library.prompter().error(error);
+void MainWindow::run(const Workbench::Command& c, bool fromToolbar) {
+    if (CommandGuard::active())
+        return; // another command waits in a message box
+    const Role role = m_library.role();
+    const bool allowed =
+        fromToolbar ? Workbench::toolbarVisible(c, role) : m_workbench.menuVisible(c, role);
+    if (!allowed) {
+        // A command whose role has gone (or was never there) does nothing.
+        if (c.role == Role::Administrator)
+            Access(m_library).requireAdministrator();
         return;
     }
-    m_referenceLists = *lists;
-    showBooksAfterLogin();
-    m_tips->prepare(false);
-    m_tips->open();
+    CommandGuard guard;
+    runGuarded(m_library.prompter(), [&] {
+        if (c.panel) {
+            QWidget* panel = panelFor(c);
+            if (auto* p = qobject_cast<Panel*>(panel))
+                p->prepare();
+            showPanel(panel);
+        } else if (c.action) {
+            c.action(*this);
+        }
+    });
 }
 
-void MainWindow::showBooksAfterLogin() {
-    // The books panel comes with the new-book entry; until then the home panel stands in.
-    showPanel(m_home);
+QWidget* MainWindow::panelFor(const Workbench::Command& c) {
+    if (QWidget* made = m_commandPanels.value(c.caption))
+        return made;
+    QWidget* panel = c.panel(m_library, *this, m_panels);
+    m_panels->addWidget(panel);
+    if (auto* p = qobject_cast<Panel*>(panel))
+        connect(p, &Panel::closed, this, &MainWindow::showHome);
+    m_commandPanels.insert(c.caption, panel);
+    // Captions of a panel made after start-up come from the language now.
+    m_library.captions().apply(m_library.texts());
+    return panel;
+}
+
+QWidget* MainWindow::panel(const QString& caption) {
+    const Workbench::Command* c = m_workbench.command(caption);
+    return c && c->panel ? panelFor(*c) : nullptr;
 }
 
 void MainWindow::slideAway(QWidget* panel) {
@@ -215,30 +232,9 @@ void MainWindow::checkScreenSize() {
     const QSize size = screen->size();
     if (size.width() < 1024 || size.height() < 768) {
         const Texts& t = m_library.texts();
-        m_library.prompter().info(t.a(231) + QString::number(size.width()) + t.a(232) +
-                                  QString::number(size.height()) + t.a(233));
+        m_library.prompter().info(t.a(A231) + QString::number(size.width()) + t.a(A232) +
+                                  QString::number(size.height()) + t.a(A233));
     }
-}
-
-void MainWindow::showConfiguration() {
-    m_config->fill();
-    showPanel(m_config);
-}
-
-void MainWindow::showSchool() {
-    m_school->open();
-    showPanel(m_school);
-}
-
-void MainWindow::chooseLanguage() {
-    m_language->refresh();
-    m_language->exec();
-}
-
-void MainWindow::showVideos() {
-    const QString site = m_library.settings().server.webAddress;
-    if (!site.isEmpty())
-        m_library.opener().openUrl(QUrl(site + QStringLiteral("/articles.php?lng=fr&pg=23")));
 }
 
 void MainWindow::withWaitingMessage(const std::function<QStringList()>& work) {
@@ -272,37 +268,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
-void MainWindow::quitProgram() {
-    if (m_ended)
-        return;
-    m_pendingErrors = Shutdown(m_library).quitSequence();
-    // The message naming the full export joins here when Sauvegarde.csv is written.
-    close();
-}
-
-void MainWindow::toolbarExit() {
+void MainWindow::endWithoutClosing(const std::function<QStringList()>& work) {
     if (m_ended)
         return;
     m_ended = true; // this way out has no close sequence
-    withWaitingMessage([this] { return Shutdown(m_library).toolbarExitSequence(); });
+    withWaitingMessage(work);
     if (m_quitOnClose)
         QCoreApplication::exit(0);
     else
         hide();
-}
-
-void MainWindow::showHelp() {
-    openHelpPage(QStringLiteral("index.html"));
-}
-
-void MainWindow::openHelpPage(const QString& name) {
-    m_library.opener().openFile(
-        m_library.paths().path(QStringLiteral("%1/%2").arg(AppPaths::DocumentationDir, name)));
-}
-
-void MainWindow::showAbout() {
-    showHome();
-    m_library.prompter().info(m_library.texts().a(127) + QLatin1Char('\n') +
-                              QStringLiteral("Pretalis version %1, par l'équipe Pretalis.")
-                                  .arg(QStringLiteral(PRETALIS_VERSION)));
 }

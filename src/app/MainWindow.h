@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CommandMap.h"
-#include "core/ReferenceLists.h"
+#include "ui/PanelHost.h"
+#include "ui/Workbench.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -9,10 +9,8 @@
 #include <QStringList>
 #include <functional>
 
-class ConfigPanel;
 class HomePanel;
 class LanguageWindow;
-class SchoolPanel;
 class TipsWindow;
 class Library;
 class QAction;
@@ -20,10 +18,13 @@ class QMenu;
 class QStackedWidget;
 class QToolBar;
 
-class MainWindow : public QMainWindow {
+// The main window: one panel at a time in a stack, the menus and the toolbar built from the
+// command registry, and the ways out. Commands live in their feature folders.
+class MainWindow : public QMainWindow, public PanelHost {
     Q_OBJECT
 public:
     explicit MainWindow(Library& library, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The start-up sequence: the data steps, then the home panel.
     void startUp();
@@ -32,70 +33,62 @@ public:
     // A way out has run: the program has nothing left to do.
     bool hasEnded() const { return m_ended; }
 
+    // PanelHost
+    void showPanel(QWidget* panel) override;
+    void showHome() override;
+    void addFloatingBox(QWidget* box) override;
+    QWidget* window() override { return this; }
+
+    const Workbench& workbench() const { return m_workbench; }
     QMenu* menu(const QString& title) const { return m_menus.value(title); }
     QStackedWidget* panels() const { return m_panels; }
     HomePanel* homePanel() const { return m_home; }
-    ConfigPanel* configPanel() const { return m_config; }
-    SchoolPanel* schoolPanel() const { return m_school; }
     TipsWindow* tipsWindow() const { return m_tips; }
     LanguageWindow* languageWindow() const { return m_language; }
-    // The menu entry of a line of the language file (1-56), when it exists.
-    QAction* menuLine(int line) const { return m_menuLines.value(line); }
-    QAction* quitAction() const { return m_quit; }
-    // The action of a command of the menu and toolbar map, by its built-in caption; null when
-    // its feature is not built yet.
+    // The menu entry of a command by its built-in caption, its toolbar button by its hint;
+    // command() gives the menu entry, else the toolbar button. Null when not registered.
+    QAction* menuAction(const QString& caption) const { return m_menuActions.value(caption); }
+    QAction* toolbarAction(const QString& hint) const { return m_toolbarActions.value(hint); }
     QAction* command(const QString& caption) const;
-    // The panel switch: hides every panel and floating box, then shows `panel`.
-    void showPanel(QWidget* panel);
-    // A page of Documentation/ in the browser ("Astuce_recherche_livre.htm"...).
-    void openHelpPage(const QString& name);
-    // Floating boxes the panel switch hides.
-    void addFloatingBox(QWidget* box);
-    // The reference lists read at the last login.
-    const ReferenceLists::Lists& referenceLists() const { return m_referenceLists; }
-    QAction* toolbarExitAction() const { return m_toolbarExit; }
+    // The panel of a panel command, made on first use.
+    QWidget* panel(const QString& caption);
+    // The menu or menu entry of a line of the language file (1-56), when it exists.
+    QAction* menuLine(int line) const { return m_menuLines.value(line); }
 
-public slots:
-    void quitProgram(); // "&Quitter"
-    void toolbarExit(); // "Pour quitter"
-    void showHelp();    // "&Aide"
-    void showAbout();   // "A propos"
-    void showConfiguration();
-    void showSchool();
-    void chooseLanguage();
-    void showVideos();
-    void login(); // "Administrateur", "Enseignant", "Pour commencer"
+    // Slides a visible panel up out of sight when animation is on.
+    void slideAway(QWidget* panel);
+    // The ways out: failures to show with the close sequence's own; then ends the program
+    // without the close sequence (toolbar exit).
+    void addPendingErrors(const QStringList& errors) { m_pendingErrors += errors; }
+    void endWithoutClosing(const std::function<QStringList()>& work);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMenus();
-    void showHome();
-    void applyLanguage();
     void applyRole();
-    void showBooksAfterLogin();
-    void slideAway(QWidget* panel);
-    void slideIn(QWidget* panel);
+    void applyLanguage();
     void checkScreenSize();
+    void slideIn(QWidget* panel);
+    void run(const Workbench::Command& command, bool fromToolbar);
+    QWidget* panelFor(const Workbench::Command& command);
     // Shows the waiting message while `work` runs, then any failure for a few seconds.
     void withWaitingMessage(const std::function<QStringList()>& work);
 
     Library& m_library;
+    Workbench m_workbench;
     QHash<QString, QMenu*> m_menus;
     QToolBar* m_toolbar = nullptr;
     QStackedWidget* m_panels = nullptr;
     HomePanel* m_home = nullptr;
-    ConfigPanel* m_config = nullptr;
-    SchoolPanel* m_school = nullptr;
     TipsWindow* m_tips = nullptr;
     LanguageWindow* m_language = nullptr;
     QHash<int, QAction*> m_menuLines;
-    QList<std::pair<const CommandMap::Command*, QAction*>> m_commands;
+    QHash<QString, QAction*> m_menuActions;
+    QHash<QString, QAction*> m_toolbarActions;
+    QHash<QString, QWidget*> m_commandPanels; // by caption, made on first use
     QList<QPointer<QWidget>> m_floating;
-    ReferenceLists::Lists m_referenceLists;
-    QAction* m_quit = nullptr;
-    QAction* m_toolbarExit = nullptr;
     QStringList m_pendingErrors; // from the quit sequence, shown with the close sequence's
     bool m_ended = false;        // a way out has run; nothing more on close
     bool m_quitOnClose = false;

@@ -21,8 +21,8 @@ SchoolDetails::School SchoolDetails::search(const QString& raw) {
     }
     school.found = !school.name.isEmpty();
     if (!school.found)
-        m_library.prompter().warn(m_library.texts().a(70) + QLatin1Char('\n') +
-                                  m_library.texts().a(71));
+        m_library.prompter().warn(m_library.texts().a(A70) + QLatin1Char('\n') +
+                                  m_library.texts().a(A71));
     return school;
 }
 
@@ -32,7 +32,7 @@ SchoolDetails::Outcome SchoolDetails::save(const QString& number, const QString&
     if (rne.isEmpty())
         return Outcome::NumberMissing;
     if (rne.size() <= 7) {
-        m_library.prompter().warn(m_library.texts().a(76));
+        m_library.prompter().warn(m_library.texts().a(A76));
         return Outcome::NumberTooShort;
     }
     if (name.trimmed().isEmpty())

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-SchoolPanel::SchoolPanel(Library& library, QWidget* parent) : QWidget(parent), m_library(library) {
+SchoolPanel::SchoolPanel(Library& library, QWidget* parent) : Panel(parent), m_library(library) {
     setObjectName(QStringLiteral("SchoolPanel"));
     setAutoFillBackground(true);
     CaptionTable& captions = library.captions();
@@ -66,7 +66,7 @@ void SchoolPanel::setGround(const QColor& colour) {
     setPalette(p);
 }
 
-void SchoolPanel::open() {
+void SchoolPanel::prepare() {
     setGround(QColor(0x00, 0x80, 0x00));
     ok->hide();
     cancel->show();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/Panel.h"
 
 class Library;
 class QLabel;
@@ -8,13 +8,13 @@ class QLineEdit;
 class QPushButton;
 
 // "Outils" > "Coordonnées": the school's official number, name, town, mail and academy.
-class SchoolPanel : public QWidget {
+class SchoolPanel : public Panel {
     Q_OBJECT
 public:
     explicit SchoolPanel(Library& library, QWidget* parent = nullptr);
 
     // The panel as it opens: green, "OK" hidden, the stored details when a school is known.
-    void open();
+    void prepare() override;
 
     QLineEdit *number, *name, *town, *mail, *academy;
     QLabel *nameLabel, *townLabel;
@@ -23,9 +23,6 @@ public:
 public slots:
     void searchSchool();
     void saveSchool();
-
-signals:
-    void closed();
 
 private:
     void setGround(const QColor& colour);

@@ -27,7 +27,7 @@ Startup::Report Startup::run() {
 
     restoreFallbackPictures();
     report.coverNamesChanged = CatalogueUpkeep::normaliseCoverNames(m_library.db());
-    m_library.keywordTable = ReferenceLists::keywordTable(paths);
+    m_library.setKeywordTable(ReferenceLists::keywordTable(paths));
     return report;
 }
 
@@ -45,9 +45,6 @@ void Startup::loadSettings() {
     settings.read(file);
     loadLanguage();
     paths.setFolders(settings.backupsFolder, settings.coverBankFolder);
-    // Without the maker's server there is nothing to share with nor to back up to.
-    m_library.sharedBaseOn = settings.source("Bcdbool") && settings.server.configured();
-    m_library.remoteBackupOn = settings.ftp && settings.server.configured();
 }
 
 void Startup::loadLanguage() {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/ReferenceLists.h"
 #include "core/Role.h"
 #include "core/Settings.h"
 #include "core/Texts.h"
 
+#include <QObject>
 #include <QStringList>
 
 class AppPaths;
@@ -16,7 +18,8 @@ class Prompter;
 // What the running program shares: the data folder, the database and the edges of the
 // machine. Services take it by reference; the owner (the application or a test fixture)
 // keeps every part alive for as long as the Library is used.
-class Library {
+class Library : public QObject {
+    Q_OBJECT
 public:
     Library(AppPaths& paths, Database& database, Prompter& prompter, Opener& opener, Clock& clock)
         : m_paths(paths), m_database(database), m_prompter(prompter), m_opener(opener),
@@ -32,7 +35,7 @@ public:
     Settings& settings() { return m_settings; }
     const Settings& settings() const { return m_settings; }
 
-    // The language's texts (lists A, B, C and menu captions), and where list C goes.
+    // The language's texts (lists A, B, C and menu captions).
     Texts& texts() { return m_texts; }
     const Texts& texts() const { return m_texts; }
     // Where list C goes: owned by the window side, which alone knows controls; set before
@@ -41,15 +44,33 @@ public:
     void setCaptions(CaptionTable& captions) { m_captions = &captions; }
 
     // The role in force, chosen by the password typed at login.
-    Role role = Role::Visitor;
-    bool isAdministrator() const { return role == Role::Administrator; }
+    Role role() const { return m_role; }
+    void setRole(Role role) {
+        m_role = role;
+        emit roleChanged(role);
+    }
+    bool isAdministrator() const { return m_role == Role::Administrator; }
 
-    // Working switches for the program's life: the shared book base and the remote backup
-    // need their setting and a configured server; a failed connection turns them off.
-    bool sharedBaseOn = false;
-    bool remoteBackupOn = false;
+    // The shared book base and the remote backup need their setting and a configured server;
+    // a failed connection turns both off until the program ends, whatever the settings say.
+    bool sharedBaseOn() const {
+        return !m_serverUnreachable && m_settings.source("Bcdbool") &&
+               m_settings.server.configured();
+    }
+    bool remoteBackupOn() const {
+        return !m_serverUnreachable && m_settings.ftp && m_settings.server.configured();
+    }
+    void setServerUnreachable() { m_serverUnreachable = true; }
+
+    // The reference lists read at the last login.
+    const ReferenceLists::Lists& referenceLists() const { return m_referenceLists; }
+    void setReferenceLists(const ReferenceLists::Lists& lists) { m_referenceLists = lists; }
     // Thesaurus.txt, cut to 20 characters, numbered from 1 (read once at start).
-    QStringList keywordTable;
+    const QStringList& keywordTable() const { return m_keywordTable; }
+    void setKeywordTable(const QStringList& table) { m_keywordTable = table; }
+
+signals:
+    void roleChanged(Role role);
 
 private:
     AppPaths& m_paths;
@@ -60,4 +81,8 @@ private:
     CaptionTable* m_captions = nullptr;
     Settings m_settings;
     Texts m_texts;
+    Role m_role = Role::Visitor;
+    bool m_serverUnreachable = false;
+    ReferenceLists::Lists m_referenceLists;
+    QStringList m_keywordTable;
 };

@@ -56,11 +56,11 @@ void Texts::loadLines(const QStringList& lines) {
     m_loaded = true;
 }
 
-QString Texts::a(int n) const {
+QString Texts::a(TextA n) const {
     return at(m_a, n);
 }
 
-QString Texts::b(int n) const {
+QString Texts::b(TextB n) const {
     return at(m_b, n - 1);
 }
 

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include "core/TextIds.h"
+
 // The texts of the language file: 56 menu captions, then list A (A0...), list B (B1...) and
 // list C (C0...), each list ended by its marker line. A position the file did not fill
 // gives an empty text.
@@ -19,8 +21,8 @@ public:
     void loadLines(const QStringList& lines);
     bool isLoaded() const { return m_loaded; }
 
-    QString a(int n) const;
-    QString b(int n) const;
+    QString a(TextA n) const;
+    QString b(TextB n) const;
     QString c(int n) const;
     // Menu caption of line `line` (1-56); empty when the file did not have that line.
     QString menu(int line) const;

@@ -91,8 +91,8 @@ void TestLifecycle::arrivalCopyAndCoverNames() {
     QVERIFY(report.arrivalError.isEmpty());
     QCOMPARE(ItemStore::find(t.db, id)->Images, QString("3791234567890_12345.jpg"));
     QVERIFY(!QFile::exists(t.paths.path("livres/Jaquettes/.jpg")));
-    QCOMPARE(t.library.keywordTable.value(1), QString("ABEILLE"));
-    QCOMPARE(t.library.keywordTable.last(), QString("ZZZZZ"));
+    QCOMPARE(t.library.keywordTable().value(1), QString("ABEILLE"));
+    QCOMPARE(t.library.keywordTable().last(), QString("ZZZZZ"));
 }
 
 void TestLifecycle::fallbackPicturesAreRestored() {
@@ -151,7 +151,7 @@ void TestLifecycle::quitRenumbersThenCloses() {
     add(t.db, "");
     MainWindow window(t.library);
     window.show();
-    window.quitAction()->trigger();
+    window.menuAction("&Quitter")->trigger();
     QVERIFY(!window.isVisible());
     for (const auto& [id, n] : {std::pair{a, 1}, {b, 2}, {c, 3}}) {
         const Item item = *ItemStore::find(t.db, id);
@@ -172,12 +172,12 @@ void TestLifecycle::windowStartsWithTheOpenMenusOnly() {
     QCOMPARE(window.windowTitle(), QString("Pretalis"));
     auto* toolbar = window.findChild<QToolBar*>("ToolBar");
     QVERIFY(toolbar);
-    QVERIFY(toolbar->actions().contains(window.toolbarExitAction()));
-    QCOMPARE(window.toolbarExitAction()->toolTip(), QString("Pour quitter"));
+    QVERIFY(toolbar->actions().contains(window.toolbarAction("Pour quitter")));
+    QCOMPARE(window.toolbarAction("Pour quitter")->toolTip(), QString("Pour quitter"));
 
     // The toolbar exit makes the daily copy but runs no close sequence.
     add(t.db, "");
-    window.toolbarExitAction()->trigger();
+    window.toolbarAction("Pour quitter")->trigger();
     QCOMPARE(backups(t), QStringList{"Test1_25-12-2024_.bib"});
     QCOMPARE(t.db.scalar("SELECT COUNT(*) FROM Table1").toInt(), 1);
 }
@@ -185,10 +185,10 @@ void TestLifecycle::windowStartsWithTheOpenMenusOnly() {
 void TestLifecycle::helpAndAbout() {
     UiTestLibrary t;
     MainWindow window(t.library);
-    window.showHelp();
+    window.command("&Aide")->trigger();
     QCOMPARE(t.opener.files, QStringList{t.paths.dataDir() + "/Documentation/index.html"});
     QVERIFY(QFile::exists(t.opener.files.first()));
-    window.showAbout();
+    window.command("A propos")->trigger();
     QCOMPARE(t.prompter.messages().size(), 1);
     QVERIFY(t.prompter.messages().first().text.contains("Pretalis"));
 }

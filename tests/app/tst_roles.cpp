@@ -1,6 +1,5 @@
 #include "WindowProbe.h"
 #include "app/Access.h"
-#include "app/CommandMap.h"
 #include "app/ConfigPanel.h"
 #include "app/HomePanel.h"
 #include "app/MainWindow.h"
@@ -11,9 +10,11 @@
 #include "core/TextFile.h"
 #include "support/TestRegistry.h"
 #include "support/UiTestLibrary.h"
+#include "ui/Workbench.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -27,13 +28,6 @@ QStringList visibleToolbar(MainWindow& w) {
         if (a->isVisible())
             hints << a->toolTip();
     return hints;
-}
-
-const CommandMap::Command& command(const char* caption) {
-    for (const CommandMap::Command& c : CommandMap::commands())
-        if (QString::fromUtf8(c.caption) == QString::fromUtf8(caption))
-            return c;
-    qFatal("no command %s", caption);
 }
 
 void setPasswords(UiTestLibrary& t, const QString& admin, const QString& teacher) {
@@ -57,7 +51,7 @@ private slots:
     void passwordGivesRole_data();
     void passwordGivesRole();
     void menusFollowTheRole();
-    void desksBeforeAnyLogin();
+    void toolbarAndMenuFollowTheirOwnRules();
     void loginShowsMenusToolbarAndTips();
     void wrongPasswordChangesNothing();
     void panelCommandsLeaveOnePanel();
@@ -105,12 +99,14 @@ void TestRoles::passwordGivesRole() {
 }
 
 void TestRoles::menusFollowTheRole() {
-    // Menus shown per role, from the map itself (features still to come included).
-    auto menusFor = [](Role role) {
+    UiTestLibrary t;
+    MainWindow window(t.library);
+    const Workbench& w = window.workbench();
+    auto menusFor = [&](Role role) {
         QStringList titles;
-        for (const CommandMap::Menu& m : CommandMap::menus())
+        for (const Workbench::Menu& m : w.menus())
             if (int(role) >= int(m.role))
-                titles << QString::fromUtf8(m.title);
+                titles << m.title;
         return titles;
     };
     QCOMPARE(menusFor(Role::Visitor), (QStringList{"Fichier", "Emprunts", "Aide"}));
@@ -118,19 +114,38 @@ void TestRoles::menusFollowTheRole() {
              (QStringList{"Fichier", "Emprunts", "Livres", "Autres_supports",
                           QString::fromUtf8("Inventaire du matériel"), "Emprunteurs", "Aide"}));
     QVERIFY(menusFor(Role::Administrator).contains("Outils"));
-    QVERIFY(!CommandMap::allowed(command("&Importer Onde"), Role::Teacher));
-    QVERIFY(CommandMap::allowed(command("&Importer Onde"), Role::Administrator));
-    QVERIFY(CommandMap::allowed(command("Importer Emprunteur .TXT"), Role::Teacher));
-    QVERIFY(!CommandMap::allowed(command("Configuration"), Role::Teacher));
-    QVERIFY(CommandMap::allowed(command("Pour commencer"), Role::Visitor));
-    QVERIFY(!CommandMap::allowed(command("Pour commencer"), Role::Teacher));
-    QVERIFY(CommandMap::allowed(command("&Nouveaux livres"), Role::Teacher));
-    QVERIFY(!CommandMap::allowed(command("&Nouveaux livres"), Role::Visitor));
+    QVERIFY(!w.menuVisible(*w.command("Configuration"), Role::Teacher));
+    QVERIFY(w.menuVisible(*w.command("Configuration"), Role::Administrator));
+    QVERIFY(Workbench::toolbarVisible(*w.command("Pour commencer"), Role::Visitor));
+    QVERIFY(!Workbench::toolbarVisible(*w.command("Pour commencer"), Role::Teacher));
+    // The "Fichier" menu in the map's order, whatever order the commands were added in.
+    QStringList fichier;
+    for (QAction* a : window.menu("Fichier")->actions())
+        fichier << a->text();
+    QCOMPARE(fichier, (QStringList{"Administrateur", "Enseignant", "&Quitter", "Language"}));
 }
 
-void TestRoles::desksBeforeAnyLogin() {
-    for (const char* desk : {"&Emprunter", "&Retours", "Emprunter", "Rendre"})
-        QVERIFY2(CommandMap::allowed(command(desk), Role::Visitor), desk);
+void TestRoles::toolbarAndMenuFollowTheirOwnRules() {
+    // A toolbar button may show where its menu entry does not ("Livres en retard" before login,
+    // while "Retours en retard" is for teachers): each has its own action and rule.
+    Workbench w;
+    w.addMenu({"Livres", 10, Role::Teacher});
+    Workbench::Command c;
+    c.menu = "Livres";
+    c.caption = "Retours en retard";
+    c.line = 14;
+    c.role = Role::Teacher;
+    c.hint = "Livres en retard";
+    c.toolbar = Workbench::Toolbar::Everyone;
+    w.add(c);
+    const Workbench::Command& late = *w.command("Retours en retard");
+    QVERIFY(!w.menuVisible(late, Role::Visitor));
+    QVERIFY(Workbench::toolbarVisible(late, Role::Visitor));
+    QVERIFY(w.menuVisible(late, Role::Teacher));
+    c.caption = "Ajouter des livres";
+    c.toolbar = Workbench::Toolbar::AfterLogin;
+    QVERIFY(!Workbench::toolbarVisible(c, Role::Visitor));
+    QVERIFY(Workbench::toolbarVisible(c, Role::Teacher));
 }
 
 void TestRoles::loginShowsMenusToolbarAndTips() {
@@ -143,21 +158,21 @@ void TestRoles::loginShowsMenusToolbarAndTips() {
 
     t.prompter.answer(QString("hibou"));
     window.command("Enseignant")->trigger();
-    QCOMPARE(t.library.role, Role::Teacher);
+    QCOMPARE(t.library.role(), Role::Teacher);
     QCOMPARE(t.prompter.messages().first().kind, QString("askText"));
-    QCOMPARE(t.prompter.messages().first().caption, t.library.texts().b(33));
+    QCOMPARE(t.prompter.messages().first().caption, t.library.texts().b(TextB(33)));
     QVERIFY(!visibleMenus(window).contains("Outils"));
     QVERIFY(visibleMenus(window).contains("Livres"));
     QCOMPARE(visibleToolbar(window), QStringList{"Pour quitter"});
     QVERIFY(window.tipsWindow()->isVisible());
-    QVERIFY(window.referenceLists().types.contains("LIVRE"));
+    QVERIFY(t.library.referenceLists().types.contains("LIVRE"));
     window.tipsWindow()->close();
 
     t.prompter.answer(QString("chouette"));
     window.command("Pour commencer")->trigger(); // hidden now, and not allowed any more
-    QCOMPARE(t.library.role, Role::Teacher);
+    QCOMPARE(t.library.role(), Role::Teacher);
     window.command("Administrateur")->trigger();
-    QCOMPARE(t.library.role, Role::Administrator);
+    QCOMPARE(t.library.role(), Role::Administrator);
     QCOMPARE(visibleMenus(window).size(), 8);
     QVERIFY(window.command("Configuration")->isVisible());
 }
@@ -170,7 +185,7 @@ void TestRoles::wrongPasswordChangesNothing() {
     t.prompter.answer(QString("merle"));
     window.command("Pour commencer")->trigger();
     window.command("Enseignant")->trigger(); // cancelled: no scripted answer left
-    QCOMPARE(t.library.role, Role::Visitor);
+    QCOMPARE(t.library.role(), Role::Visitor);
     QCOMPARE(visibleMenus(window), (QStringList{"Fichier", "Emprunts", "Aide"}));
     for (const auto& m : t.prompter.messages())
         QCOMPARE(m.kind, QString("askText")); // nothing but the two questions
@@ -186,12 +201,13 @@ void TestRoles::panelCommandsLeaveOnePanel() {
     window.addFloatingBox(&floating);
     t.prompter.answer(QString(""));
     window.command("Pour commencer")->trigger();
-    QCOMPARE(t.library.role, Role::Administrator); // empty passwords, empty answer
+    QCOMPARE(t.library.role(), Role::Administrator); // empty passwords, empty answer
     window.tipsWindow()->close();
 
-    const std::pair<const char*, QWidget*> panels[] = {{"Configuration", window.configPanel()},
-                                                       {"Coordonnées", window.schoolPanel()},
-                                                       {"A propos", window.homePanel()}};
+    const std::pair<const char*, QWidget*> panels[] = {
+        {"Configuration", window.panel("Configuration")},
+        {"Coordonnées", window.panel(QString::fromUtf8("Coordonnées"))},
+        {"A propos", window.homePanel()}};
     for (const auto& [caption, panel] : panels) {
         floating.show();
         window.command(QString::fromUtf8(caption))->trigger();
@@ -201,7 +217,8 @@ void TestRoles::panelCommandsLeaveOnePanel() {
     }
     // With no passwords yet, the configuration panel reminds the administrator to set them.
     window.command("Configuration")->trigger();
-    QVERIFY(window.configPanel()->passwordReminder->isVisible());
+    QVERIFY(
+        qobject_cast<ConfigPanel*>(window.panel("Configuration"))->passwordReminder->isVisible());
 }
 
 void TestRoles::administratorCommandsNeedTheRole() {
@@ -212,10 +229,10 @@ void TestRoles::administratorCommandsNeedTheRole() {
     window.command("Configuration")->trigger();
     QCOMPARE(t.prompter.texts(),
              QStringList{QString::fromUtf8("Vous devez être administrateur pour cette manip !")});
-    QVERIFY(!window.configPanel()->isVisible());
+    QVERIFY(!window.panel("Configuration")->isVisible());
     t.prompter.clear();
     QVERIFY(!Access(t.library).requireAdministrator());
-    t.library.role = Role::Administrator;
+    t.library.setRole(Role::Administrator);
     QVERIFY(Access(t.library).requireAdministrator());
     QCOMPARE(t.prompter.texts().size(), 1);
 }

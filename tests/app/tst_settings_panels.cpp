@@ -11,6 +11,7 @@
 #include "support/Files.h"
 #include "support/TestRegistry.h"
 #include "support/UiTestLibrary.h"
+#include "ui/Workbench.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,8 +60,8 @@ void TestSettingsPanels::firstStartWritesTheFileAndLoadsFrench() {
     start(t);
     QVERIFY(TestFiles::read(t.paths.path("fichier.ini")).startsWith("[Mots de passe]\r\n"));
     QCOMPARE(t.library.texts().c(0), QString("Titre"));
-    QVERIFY(!t.library.texts().a(65).isEmpty());
-    QVERIFY(!t.library.sharedBaseOn); // no server configured
+    QVERIFY(!t.library.texts().a(TextA(65)).isEmpty());
+    QVERIFY(!t.library.sharedBaseOn()); // no server configured
 
     // An empty language is written back as the default.
     ProfileFile f(t.paths.path("fichier.ini"));
@@ -146,7 +147,7 @@ void TestSettingsPanels::passwordChecks() {
     QCOMPARE(int(config.apply(form)), outcome);
     QCOMPARE(TestFiles::read(t.paths.path("fichier.ini")), before); // nothing stored
     QCOMPARE(t.prompter.texts(),
-             message ? QStringList{t.library.texts().a(message)} : QStringList{});
+             message ? QStringList{t.library.texts().a(TextA(message))} : QStringList{});
 }
 
 void TestSettingsPanels::panelShowsTheSettingsInForce() {
@@ -158,7 +159,7 @@ void TestSettingsPanels::panelShowsTheSettingsInForce() {
                           "MDP_Enseignant=y"});
     start(t);
     ConfigPanel panel(t.library);
-    panel.fill();
+    panel.prepare();
     QVERIFY(panel.animation->isChecked());
     QVERIFY(!panel.shareImages->isChecked());
     QVERIFY(!panel.chasseLivre->isChecked());
@@ -172,7 +173,7 @@ void TestSettingsPanels::panelShowsTheSettingsInForce() {
     QCOMPARE(iniValue(t, "Animation", "AnimConfig"), QString("TRUE"));
 
     // A mismatch empties both fields.
-    panel.fill();
+    panel.prepare();
     panel.adminConfirm->setText("autre");
     panel.accept();
     QVERIFY(panel.admin->text().isEmpty() && panel.adminConfirm->text().isEmpty());
@@ -188,7 +189,7 @@ void TestSettingsPanels::unknownSchoolCanStillBeSaved() {
     t.db.exec("INSERT INTO identification (NUMERO, Nom, Ville, F5) VALUES (?, ?, ?, ?)",
               {"0751234A", "ECOLE JULES FERRY", "PARIS", "ce.0751234a@ac-paris.fr"});
     SchoolPanel panel(t.library);
-    panel.open();
+    panel.prepare();
     QVERIFY(panel.ok->isHidden());
     QVERIFY(panel.name->isHidden());
 
@@ -201,7 +202,7 @@ void TestSettingsPanels::unknownSchoolCanStillBeSaved() {
     panel.number->setText("0999999Z");
     panel.searchSchool();
     QCOMPARE(t.prompter.texts(),
-             QStringList{t.library.texts().a(70) + "\n" + t.library.texts().a(71)});
+             QStringList{t.library.texts().a(TextA(70)) + "\n" + t.library.texts().a(TextA(71))});
     QCOMPARE(panel.nameLabel->text(), QString("Nom"));
     QVERIFY(!panel.ok->isHidden());
     panel.name->setText("École du Moulin");
@@ -225,7 +226,7 @@ void TestSettingsPanels::schoolNumberTooShort() {
     SchoolDetails school(t.library);
     QCOMPARE(school.save("", "X", "", ""), SchoolDetails::Outcome::NumberMissing);
     QCOMPARE(school.save("0751234", "X", "", ""), SchoolDetails::Outcome::NumberTooShort);
-    QCOMPARE(t.prompter.texts(), QStringList{t.library.texts().a(76)});
+    QCOMPARE(t.prompter.texts(), QStringList{t.library.texts().a(TextA(76))});
     QCOMPARE(school.save("0751234A", " ", "", ""), SchoolDetails::Outcome::NameMissing);
     QCOMPARE(iniValue(t, "Coordonnees", "RNE"), QString());
 }
@@ -287,6 +288,10 @@ void TestSettingsPanels::tipsShowStockTakeInstructions() {
 void TestSettingsPanels::captionEntriesReachTheirControls() {
     UiTestLibrary t;
     MainWindow window(t.library);
+    // Panels are made the first time they are shown; make them all.
+    for (const Workbench::Command& c : window.workbench().commands())
+        if (c.panel)
+            window.panel(c.caption);
     const CaptionTable& table = t.library.captions();
     for (int index : table.indices())
         QVERIFY2(table.count(index) <= CaptionTable::expectedCount(index),
@@ -309,9 +314,11 @@ void TestSettingsPanels::captionEntriesReachTheirControls() {
     TextFile::writeLines(t.paths.path("fichier.ini"), {"[Language]", "Language=test.txt"});
     window.startUp();
     QCOMPARE(window.menuLine(1)->text(), QString("Menu 1"));
-    QCOMPARE(window.quitAction()->text(), QString("Menu 4"));
-    QCOMPARE(window.toolbarExitAction()->toolTip(), QString("C104"));
-    QCOMPARE(window.schoolPanel()->search->text(), QString("C252"));
+    QCOMPARE(window.menuAction("&Quitter")->text(), QString("Menu 4"));
+    QCOMPARE(window.toolbarAction("Pour quitter")->toolTip(), QString("C104"));
+    QCOMPARE(
+        qobject_cast<SchoolPanel*>(window.panel(QString::fromUtf8("Coordonnées")))->search->text(),
+        QString("C252"));
 }
 
 PRETALIS_TEST(TestSettingsPanels)

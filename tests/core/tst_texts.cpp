@@ -30,18 +30,18 @@ void TestTexts::listsEndAtTheirMarkers() {
                      {"Titre", "Auteur", "ZZZZZZZZZZ", "après"}));
     QCOMPARE(t.menu(1), QString("menu 1"));
     QCOMPARE(t.menu(56), QString("menu 56"));
-    QCOMPARE(t.a(0), QString("zéro"));
-    QCOMPARE(t.a(2), QString("fin XXXXXXXXXX ici")); // the marker line is stored too
-    QCOMPARE(t.a(3), QString());
-    QCOMPARE(t.b(1), QString("b un"));
-    QCOMPARE(t.b(2), QString("YYYYYYYYYY"));
-    QCOMPARE(t.b(0), QString());
+    QCOMPARE(t.a(TextA(0)), QString("zéro"));
+    QCOMPARE(t.a(TextA(2)), QString("fin XXXXXXXXXX ici")); // the marker line is stored too
+    QCOMPARE(t.a(TextA(3)), QString());
+    QCOMPARE(t.b(TextB(1)), QString("b un"));
+    QCOMPARE(t.b(TextB(2)), QString("YYYYYYYYYY"));
+    QCOMPARE(t.b(TextB(0)), QString());
     QCOMPARE(t.c(1), QString("Auteur"));
     QCOMPARE(t.c(2), QString("ZZZZZZZZZZ"));
     QCOMPARE(t.c(3), QString());
     QVERIFY(t.suppliesC(1));
     QVERIFY(!t.suppliesC(2)); // the marker is not a caption
-    QCOMPARE(t.a(-1), QString());
+    QCOMPARE(t.a(TextA(-1)), QString());
     QCOMPARE(t.c(400), QString());
 }
 
@@ -56,14 +56,14 @@ void TestTexts::onlyTheExactLineEndsListC() {
 void TestTexts::missingMarkersNeverCrash() {
     Texts t;
     t.loadLines(file({"a0", "a1"}, {}, {}));
-    QCOMPARE(t.a(1), QString("a1"));
-    QCOMPARE(t.b(1), QString());
+    QCOMPARE(t.a(TextA(1)), QString("a1"));
+    QCOMPARE(t.b(TextB(1)), QString());
     QVERIFY(!t.suppliesC(0));
     Texts shortFile;
     shortFile.loadLines({"Fichier", "Administrateur"});
     QVERIFY(shortFile.hasMenu(2));
     QVERIFY(!shortFile.hasMenu(3));
-    QCOMPARE(shortFile.a(0), QString());
+    QCOMPARE(shortFile.a(TextA(0)), QString());
 }
 
 void TestTexts::listsAreClampedAtTheirCapacity() {
@@ -73,9 +73,9 @@ void TestTexts::listsAreClampedAtTheirCapacity() {
     a << "XXXXXXXXXX";
     Texts t;
     t.loadLines(file(a, {"b1", "YYYYYYYYYY"}, {"c0"}));
-    QCOMPARE(t.a(300), QString("a300"));
-    QCOMPARE(t.a(301), QString());
-    QCOMPARE(t.b(1), QString("b1")); // lines past the capacity did not shift list B
+    QCOMPARE(t.a(TextA(300)), QString("a300"));
+    QCOMPARE(t.a(TextA(301)), QString());
+    QCOMPARE(t.b(TextB(1)), QString("b1")); // lines past the capacity did not shift list B
     QCOMPARE(t.c(0), QString("c0"));
 }
 
@@ -85,10 +85,10 @@ void TestTexts::frenchFileHasEveryList() {
     QCOMPARE(t.menu(1), QString("Fichier"));
     QCOMPARE(t.menu(56), QString("A propos"));
     for (int n : {4, 10, 55, 56, 65, 66, 70, 71, 76, 127, 231, 232, 233, 243})
-        QVERIFY2(!t.a(n).isEmpty(), qPrintable(QString("A%1").arg(n)));
+        QVERIFY2(!t.a(TextA(n)).isEmpty(), qPrintable(QString("A%1").arg(n)));
     for (int n : {1, 2, 33, 34, 40})
-        QVERIFY2(!t.b(n).isEmpty(), qPrintable(QString("B%1").arg(n)));
-    QVERIFY(t.b(1).endsWith('?'));
+        QVERIFY2(!t.b(TextB(n)).isEmpty(), qPrintable(QString("B%1").arg(n)));
+    QVERIFY(t.b(TextB(1)).endsWith('?'));
     QCOMPARE(t.c(0), QString("Titre"));
     QCOMPARE(t.c(104), QString("Pour quitter"));
     QCOMPARE(t.c(289), QString("Choix Etiquettes"));

@@ -1,0 +1,31 @@
+#pragma once
+
+// Positions of the language-file texts the code shows, by list: texts().a(A65) rather than a
+// bare number. docs/language-positions.md says what each position is for; a feature adds the
+// positions it shows here.
+enum TextA : int {
+    A4 = 4, // update check failed
+    A5 = 5,
+    A6 = 6,
+    A7 = 7,
+    A8 = 8,
+    A55 = 55,   // "&Quitter": the full export written, before the folder
+    A56 = 56,   // "&Quitter": after the file name
+    A65 = 65,   // configuration: a password and its confirmation differ
+    A66 = 66,   // configuration: empty administrator password
+    A70 = 70,   // school panel: number not found, line 1
+    A71 = 71,   // school panel: number not found, line 2
+    A76 = 76,   // school panel: number too short
+    A127 = 127, // "A propos"
+    A231 = 231, // small screen: before the width
+    A232 = 232, // small screen: between width and height
+    A233 = 233, // small screen: after the height
+    A244 = 244, // a scanned code that cannot be converted
+};
+
+enum TextB : int {
+    B1 = 1,   // update question
+    B2 = 2,   // update question: caption
+    B33 = 33, // login: caption
+    B34 = 34, // login: prompt
+};
