@@ -168,9 +168,8 @@ ConfigPanel::ConfigPanel(Library& library, QWidget* parent) : Panel(parent), m_l
                      "le_saviez_vous.txt", "Dewey_glossaire.csv", "Editeurs_mini3.csv",
                      "Journal.csv"});
     editList->addWidget(files);
+    // Activation only: a double-click would otherwise open the file twice.
     connect(files, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { editFile(item->text()); });
-    connect(files, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { editFile(item->text()); });
     layout->addWidget(edit, 2, 2, 2, 1);
 
@@ -185,83 +184,97 @@ ConfigPanel::ConfigPanel(Library& library, QWidget* parent) : Panel(parent), m_l
     buttons->addWidget(cancelButton);
     layout->addLayout(buttons, 4, 0, 1, 3);
     connect(ok, &QPushButton::clicked, this, &ConfigPanel::accept);
+    using F = Configuration::Field;
+    const std::pair<F, QWidget*> controls[] = {
+        {F::Admin, admin},
+        {F::AdminConfirm, adminConfirm},
+        {F::Teacher, teacher},
+        {F::TeacherConfirm, teacherConfirm},
+        {F::Animation, animation},
+        {F::Amazon, amazon},
+        {F::ChasseLivre, chasseLivre},
+        {F::BookFinder, bookFinder},
+        {F::SharedBase, sharedBase},
+        {F::Dialogues, dialogues},
+        {F::Decitre, decitre},
+        {F::AccesIE, accesIE},
+        {F::ShareImages, shareImages},
+        {F::ValidateAuto, validateAuto},
+        {F::ValidateReturns, validateReturns},
+        {F::LoanDuration, loanDuration},
+        {F::FtpPage, ftpPage},
+        {F::FtpHost, ftpHost},
+        {F::FtpUser, ftpUser},
+        {F::FtpPassword, ftpPassword},
+        {F::MailSender, mailSender},
+        {F::MailPassword, mailPassword},
+        {F::SmtpServer, smtpServer},
+    };
+    for (const auto& [field, control] : controls)
+        bind(field, control);
     connect(cancelButton, &QPushButton::clicked, this, &ConfigPanel::cancel);
 }
 
 void ConfigPanel::prepare() {
-    const Configuration::Form f = Configuration(m_library).current();
-    admin->setText(f.admin);
-    adminConfirm->setText(f.adminConfirm);
-    teacher->setText(f.teacher);
-    teacherConfirm->setText(f.teacherConfirm);
+    const Configuration::Form form = Configuration(m_library).current();
+    for (const Configuration::Binding& b : Configuration::bindings()) {
+        QWidget* control = m_controls.value(b.field);
+        const QVariant value = form.value(b.field);
+        if (auto* box = qobject_cast<QCheckBox*>(control))
+            box->setChecked(value.toBool());
+        else if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->setText(value.toString());
+        else if (control == loanDuration)
+            showLoanDuration(value.toString());
+    }
     const Settings& s = m_library.settings();
     columns->setValue(s.labelColumns);
     columnSpacing->setValue(s.labelColumnSpacing);
     lineSpacing->setValue(s.labelLineSpacing);
     colour->setText(Settings::colourText(s.labelColour));
     colour->setStyleSheet(QStringLiteral("color: %1;").arg(s.labelColour.name()));
-    animation->setChecked(f.animation);
-    amazon->setChecked(f.amazon);
-    chasseLivre->setChecked(f.chasseLivre);
-    bookFinder->setChecked(f.bookFinder);
-    sharedBase->setChecked(f.sharedBase);
-    dialogues->setChecked(f.dialogues);
-    decitre->setChecked(f.decitre);
-    accesIE->setChecked(f.accesIE);
-    shareImages->setChecked(f.shareImages);
-    validateAuto->setChecked(f.validateAuto);
-    validateReturns->setChecked(s.validateReturns);
-    const int duration = loanDuration->findText(f.loanDuration);
-    loanDuration->setCurrentIndex(duration >= 0 ? duration : 0);
-    ftpPage->setText(f.ftpPage);
-    ftpHost->setText(f.ftpHost);
-    ftpUser->setText(f.ftpUser);
-    ftpPassword->setText(f.ftpPassword);
-    mailSender->setText(f.mailSender);
-    mailPassword->setText(f.mailPassword);
-    smtpServer->setText(f.smtpServer);
     passwordReminder->setVisible(s.adminPassword.isEmpty() && s.teacherPassword.isEmpty());
 }
 
+void ConfigPanel::showLoanDuration(const QString& stored) {
+    // A stored duration outside the list ("15 jours") is shown and kept as it is; none yet
+    // shows the usual week.
+    loanDuration->clear();
+    loanDuration->addItems(Configuration::loanDurations());
+    const QString shown = stored.isEmpty() ? QStringLiteral("7 jours") : stored;
+    if (loanDuration->findText(shown) < 0)
+        loanDuration->addItem(shown);
+    loanDuration->setCurrentIndex(loanDuration->findText(shown));
+}
+
 void ConfigPanel::accept() {
-    Configuration::Form f;
-    f.admin = admin->text();
-    f.adminConfirm = adminConfirm->text();
-    f.teacher = teacher->text();
-    f.teacherConfirm = teacherConfirm->text();
-    f.animation = animation->isChecked();
-    f.amazon = amazon->isChecked();
-    f.chasseLivre = chasseLivre->isChecked();
-    f.bookFinder = bookFinder->isChecked();
-    f.sharedBase = sharedBase->isChecked();
-    f.dialogues = dialogues->isChecked();
-    f.decitre = decitre->isChecked();
-    f.accesIE = accesIE->isChecked();
-    f.shareImages = shareImages->isChecked();
-    f.validateAuto = validateAuto->isChecked();
-    f.loanDuration = loanDuration->currentText();
-    f.ftpPage = ftpPage->text();
-    f.ftpHost = ftpHost->text();
-    f.ftpUser = ftpUser->text();
-    f.ftpPassword = ftpPassword->text();
-    f.mailSender = mailSender->text();
-    f.mailPassword = mailPassword->text();
-    f.smtpServer = smtpServer->text();
-    switch (Configuration(m_library).apply(f)) {
-    case Configuration::Outcome::AdminMismatch:
+    Configuration::Form form;
+    for (auto it = m_controls.begin(); it != m_controls.end(); ++it) {
+        if (auto* box = qobject_cast<QCheckBox*>(it.value()))
+            form.insert(it.key(), box->isChecked());
+        else if (auto* edit = qobject_cast<QLineEdit*>(it.value()))
+            form.insert(it.key(), edit->text());
+        else if (auto* choice = qobject_cast<QComboBox*>(it.value()))
+            form.insert(it.key(), choice->currentText());
+    }
+    switch (Configuration(m_library).apply(form)) {
+    case Configuration::Result::AdminMismatch:
+    case Configuration::Result::AdminUnstorable:
         admin->clear();
         adminConfirm->clear();
         admin->setFocus();
         return;
-    case Configuration::Outcome::TeacherMismatch:
+    case Configuration::Result::TeacherMismatch:
+    case Configuration::Result::TeacherUnstorable:
         teacher->clear();
         teacherConfirm->clear();
         teacher->setFocus();
         return;
-    case Configuration::Outcome::AdminEmpty:
-    case Configuration::Outcome::TeacherEmpty:
+    case Configuration::Result::AdminEmpty:
+    case Configuration::Result::TeacherEmpty:
+    case Configuration::Result::NotStored:
         return;
-    case Configuration::Outcome::Saved:
+    case Configuration::Result::Saved:
         hide();
         emit closed();
         return;
@@ -279,5 +292,5 @@ void ConfigPanel::editFile(const QString& name) {
         m_library.prompter().warn(QStringLiteral("Le fichier %1 n'existe pas encore.").arg(name));
         return;
     }
-    m_library.opener().openFile(path);
+    m_library.opener().openInTextEditor(path);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/Configuration.h"
 #include "ui/Panel.h"
+
+#include <QHash>
 
 class Library;
 class QCheckBox;
@@ -37,5 +40,10 @@ public slots:
     void editFile(const QString& name);
 
 private:
+    // Which box shows which field of the configuration.
+    void bind(Configuration::Field field, QWidget* control) { m_controls.insert(field, control); }
+    void showLoanDuration(const QString& stored);
+
     Library& m_library;
+    QHash<Configuration::Field, QWidget*> m_controls;
 };

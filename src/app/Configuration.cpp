@@ -1,9 +1,73 @@
 #include "app/Configuration.h"
 
-#include "core/AppPaths.h"
 #include "core/Library.h"
-#include "core/ProfileFile.h"
 #include "core/Prompter.h"
+#include "core/TextFile.h"
+
+namespace {
+using F = Configuration::Field;
+using K = Configuration::Kind;
+using S = Configuration::Stage;
+using Binding = Configuration::Binding;
+
+Binding text(F field, S stage, QString Settings::*member) {
+    return {field, K::Text, stage, [member](const Settings& s) { return QVariant(s.*member); },
+            [member](Settings& s, const QVariant& v) { s.*member = v.toString(); }};
+}
+
+Binding flag(F field, S stage, bool Settings::*member) {
+    return {field, K::Check, stage, [member](const Settings& s) { return QVariant(s.*member); },
+            [member](Settings& s, const QVariant& v) { s.*member = v.toBool(); }};
+}
+
+Binding source(F field, const char* key) {
+    return {field, K::Check, S::Ticked,
+            [key](const Settings& s) { return QVariant(s.source(QLatin1String(key))); },
+            [key](Settings& s, const QVariant& v) { s.setSource(QLatin1String(key), v.toBool()); }};
+}
+
+Binding shown(F field, QString Settings::*member) {
+    return {
+        field, K::Text, S::Shown, [member](const Settings& s) { return QVariant(s.*member); }, {}};
+}
+} // namespace
+
+const QList<Binding>& Configuration::bindings() {
+    static const QList<Binding> all = {
+        text(F::Admin, S::Typed, &Settings::adminPassword),
+        shown(F::AdminConfirm, &Settings::adminPassword),
+        text(F::Teacher, S::Typed, &Settings::teacherPassword),
+        shown(F::TeacherConfirm, &Settings::teacherPassword),
+        {F::Animation, K::Check, S::Ticked,
+         [](const Settings& s) { return QVariant(s.animation()); },
+         [](Settings& s, const QVariant& v) {
+             s.animConfig = v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+         }},
+        source(F::Amazon, "Amazonbool"),
+        source(F::ChasseLivre, "ChasseLivrebool"),
+        source(F::BookFinder, "bookfinderbool"),
+        source(F::SharedBase, "Bcdbool"),
+        source(F::Dialogues, "dialoguebool"),
+        source(F::Decitre, "decitrebool"),
+        flag(F::AccesIE, S::Ticked, &Settings::accesIE),
+        flag(F::ShareImages, S::Ticked, &Settings::ftp),
+        flag(F::ValidateAuto, S::Ticked, &Settings::validateAuto),
+        {F::ValidateReturns,
+         K::Check,
+         S::Shown,
+         [](const Settings& s) { return QVariant(s.validateReturns); },
+         {}},
+        text(F::LoanDuration, S::Typed, &Settings::loanDuration),
+        text(F::FtpPage, S::Typed, &Settings::ftpPage),
+        text(F::FtpHost, S::Typed, &Settings::ftpHost),
+        text(F::FtpUser, S::Typed, &Settings::ftpUser),
+        text(F::FtpPassword, S::Typed, &Settings::ftpPassword),
+        text(F::MailSender, S::Typed, &Settings::mailSender),
+        text(F::MailPassword, S::Typed, &Settings::mailPassword),
+        text(F::SmtpServer, S::Typed, &Settings::smtpServer),
+    };
+    return all;
+}
 
 const QStringList& Configuration::loanDurations() {
     static const QStringList durations = {"",        "7 jours", "14 jours", "01 mois", "02 mois",
@@ -11,106 +75,75 @@ const QStringList& Configuration::loanDurations() {
     return durations;
 }
 
-Configuration::Form Configuration::current() const {
-    const Settings& s = m_library.settings();
-    Form f;
-    f.admin = f.adminConfirm = s.adminPassword;
-    f.teacher = f.teacherConfirm = s.teacherPassword;
-    f.animation = s.animation();
-    f.amazon = s.source("Amazonbool");
-    f.chasseLivre = s.source("ChasseLivrebool");
-    f.bookFinder = s.source("bookfinderbool");
-    f.sharedBase = s.source("Bcdbool");
-    f.dialogues = s.source("dialoguebool");
-    f.decitre = s.source("decitrebool");
-    f.accesIE = s.accesIE;
-    f.shareImages = s.ftp;
-    f.validateAuto = s.validateAuto;
-    f.loanDuration = s.loanDuration;
-    f.ftpPage = s.ftpPage;
-    f.ftpHost = s.ftpHost;
-    f.ftpUser = s.ftpUser;
-    f.ftpPassword = s.ftpPassword;
-    f.mailSender = s.mailSender;
-    f.mailPassword = s.mailPassword;
-    f.smtpServer = s.smtpServer;
-    return f;
+QString Configuration::unstorablePassword(const QString& password) {
+    if (password != password.trimmed())
+        return QStringLiteral("Un mot de passe ne peut ni commencer ni finir par un espace : il "
+                              "ne serait plus reconnu au prochain démarrage.");
+    if (TextFile::decodeCp1252(TextFile::encodeCp1252(password)) != password)
+        return QStringLiteral("Ce mot de passe contient un caractère que le fichier de réglages "
+                              "ne sait pas garder : choisissez des lettres, chiffres et signes "
+                              "courants.");
+    return QString();
 }
 
-Configuration::Outcome Configuration::apply(const Form& f) {
+Configuration::Form Configuration::current() const {
+    Form form;
+    for (const Binding& b : bindings())
+        form.insert(b.field, b.read(m_library.settings()));
+    return form;
+}
+
+Configuration::Result Configuration::apply(const Form& form) {
     Settings& s = m_library.settings();
-    s.setSource("Amazonbool", f.amazon);
-    s.setSource("ChasseLivrebool", f.chasseLivre);
-    s.setSource("bookfinderbool", f.bookFinder);
-    s.setSource("Bcdbool", f.sharedBase);
-    s.setSource("dialoguebool", f.dialogues);
-    s.setSource("decitrebool", f.decitre);
-    s.accesIE = f.accesIE;
-    s.animConfig = f.animation ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    s.ftp = f.shareImages;
-    s.validateAuto = f.validateAuto;
+    for (const Binding& b : bindings())
+        if (b.stage == Stage::Ticked && form.contains(b.field))
+            b.write(s, form.value(b.field));
 
     Prompter& prompter = m_library.prompter();
-    if (f.admin != f.adminConfirm) {
+    const QString admin = form.value(F::Admin).toString();
+    const QString teacher = form.value(F::Teacher).toString();
+    if (admin != form.value(F::AdminConfirm).toString()) {
         prompter.warn(m_library.texts().a(A65));
-        return Outcome::AdminMismatch;
+        return Result::AdminMismatch;
     }
-    if (f.admin.isEmpty()) {
+    if (admin.isEmpty()) {
         prompter.warn(m_library.texts().a(A66));
-        return Outcome::AdminEmpty;
+        return Result::AdminEmpty;
     }
-    if (f.teacher != f.teacherConfirm) {
+    if (const QString why = unstorablePassword(admin); !why.isEmpty()) {
+        prompter.warn(why);
+        return Result::AdminUnstorable;
+    }
+    if (teacher != form.value(F::TeacherConfirm).toString()) {
         prompter.warn(m_library.texts().a(A65));
-        return Outcome::TeacherMismatch;
+        return Result::TeacherMismatch;
     }
-    if (f.teacher.isEmpty())
-        return Outcome::TeacherEmpty;
+    if (teacher.isEmpty())
+        return Result::TeacherEmpty;
+    if (const QString why = unstorablePassword(teacher); !why.isEmpty()) {
+        prompter.warn(why);
+        return Result::TeacherUnstorable;
+    }
 
-    s.adminPassword = f.admin;
-    s.teacherPassword = f.teacher;
-    s.loanDuration = f.loanDuration;
-    s.ftpPage = f.ftpPage;
-    s.ftpHost = f.ftpHost;
-    s.ftpUser = f.ftpUser;
-    s.ftpPassword = f.ftpPassword;
-    s.mailSender = f.mailSender;
-    s.mailPassword = f.mailPassword;
-    s.smtpServer = f.smtpServer;
+    for (const Binding& b : bindings())
+        if (b.stage == Stage::Typed && form.contains(b.field))
+            b.write(s, form.value(b.field));
 
-    ProfileFile file(m_library.paths().path(AppPaths::Settings));
-    file.load();
-    const auto set = [&](const QString& section, const QString& key, const QString& value) {
-        file.setValue(section, key, value);
-    };
-    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-    set("Mots de passe", "MDP_Administrateur", f.admin);
-    set("Mots de passe", "MDP_Enseignant", f.teacher);
-    set("Animation", "AnimConfig", s.animConfig);
-    set("Coordonnees", "RNE", s.rne);
-    set("Coordonnees", "NOM_Ecole", s.schoolName);
-    set("Coordonnees", "VILLE_Ecole", s.town);
-    set("Coordonnees", "Academie", Settings::academyOf(s.schoolMail));
-    set("Editeur code barres", "NbreColCB", QString::number(s.labelColumns));
-    set("Editeur code barres", "EspaceInterCol", QString::number(s.labelColumnSpacing));
-    set("Editeur code barres", "EspaceInterLigne", QString::number(s.labelLineSpacing));
-    set(QString::fromUtf8("Prêt"), "PretDefautTexte", f.loanDuration);
-    set(QString::fromUtf8("Accès Internet IE"), "AccesIE", flag(f.accesIE));
-    for (const char* key :
-         {"Amazonbool", "ChasseLivreBool", "Rakutenbool", "Bcdbool", "Dialoguebool", "mollatbool",
-          "pricebool", "decitrebool", "bookbutlerbool", "bookfinderbool", "kleberbool",
-          "editstatbool", "bnfbool", "fnacbool", "chapitrebool", "france_loisirsbool"})
-        set(key, key, flag(s.source(key)));
-    set("ftpbool", "ftpbool", flag(f.shareImages));
-    set("FTP", "LienPageFTP1", f.ftpPage);
-    set("FTP", "HoteFTP", f.ftpHost);
-    set("FTP", "IdentifiantFTP", f.ftpUser);
-    set("FTP", "MDPFTP", f.ftpPassword);
-    set("mail", "MailBCDgmailcom", f.mailSender);
-    set("mail", "MDPBCD", f.mailPassword);
-    set("mail", "SMTPBCD", f.smtpServer);
-    QString error;
-    if (!file.save(&error))
-        prompter.error(
-            QStringLiteral("Les réglages n'ont pas pu être enregistrés : %1").arg(error));
-    return Outcome::Saved;
+    using SF = Settings::Field;
+    // In the order other installations write them; "Validation automatique" stays in force
+    // until the program ends and is not stored.
+    const Outcome stored = s.store(
+        {SF::AdminPassword, SF::TeacherPassword, SF::AnimConfig, SF::Rne, SF::SchoolName, SF::Town,
+         SF::Academy, SF::LabelColumns, SF::LabelColumnSpacing, SF::LabelLineSpacing,
+         SF::LoanDuration, SF::AccesIE},
+        {"Amazonbool", "ChasseLivreBool", "Rakutenbool", "Bcdbool", "Dialoguebool", "mollatbool",
+         "pricebool", "decitrebool", "bookbutlerbool", "bookfinderbool", "kleberbool",
+         "editstatbool", "bnfbool", "fnacbool", "chapitrebool", "france_loisirsbool"},
+        {SF::Ftp, SF::FtpPage, SF::FtpHost, SF::FtpUser, SF::FtpPassword, SF::MailSender,
+         SF::MailPassword, SF::SmtpServer});
+    if (!stored) {
+        prompter.error(stored.text());
+        return Result::NotStored;
+    }
+    return Result::Saved;
 }

@@ -2,7 +2,6 @@
 
 #include "core/AppPaths.h"
 #include "core/Library.h"
-#include "core/ProfileFile.h"
 #include "core/Prompter.h"
 
 #include <QComboBox>
@@ -31,10 +30,7 @@ void LanguageWindow::refresh() {
     for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
         if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
             m_choice->addItem(name);
-    ProfileFile file(m_library.paths().path(AppPaths::Settings));
-    file.load();
-    m_label->setText(QStringLiteral("Language ") +
-                     file.value("Language", "Language", m_library.settings().language));
+    m_label->setText(QStringLiteral("Language ") + m_library.settings().storedLanguage());
     const int current = m_choice->findText(m_library.settings().language);
     if (current >= 0)
         m_choice->setCurrentIndex(current);
@@ -46,12 +42,12 @@ void LanguageWindow::confirm() {
     if (!QFileInfo::exists(ini) || name.right(4) != QLatin1String(".txt") ||
         !AppPaths::isSafeFileName(name))
         return;
-    ProfileFile file(ini);
-    file.load();
-    file.setValue("Language", "Language", name);
-    file.save();
-    file.load();
-    m_label->setText(QStringLiteral("Language ") + file.value("Language", "Language"));
+    Settings& settings = m_library.settings();
+    if (const Outcome stored = settings.storeLanguage(name); !stored) {
+        m_library.prompter().error(stored.text());
+        return;
+    }
+    m_label->setText(QStringLiteral("Language ") + settings.storedLanguage());
     m_library.prompter().info(QStringLiteral("Restart Pretalis"));
     accept();
 }

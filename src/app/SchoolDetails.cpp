@@ -2,7 +2,6 @@
 
 #include "core/AppPaths.h"
 #include "core/Library.h"
-#include "core/ProfileFile.h"
 #include "core/Prompter.h"
 #include "db/Database.h"
 
@@ -26,33 +25,26 @@ SchoolDetails::School SchoolDetails::search(const QString& raw) {
     return school;
 }
 
-SchoolDetails::Outcome SchoolDetails::save(const QString& number, const QString& name,
-                                           const QString& town, const QString& mail) {
+SchoolDetails::Result SchoolDetails::save(const QString& number, const QString& name,
+                                          const QString& town, const QString& mail) {
     const QString rne = number.trimmed().toUpper();
     if (rne.isEmpty())
-        return Outcome::NumberMissing;
+        return Result::NumberMissing;
     if (rne.size() <= 7) {
         m_library.prompter().warn(m_library.texts().a(A76));
-        return Outcome::NumberTooShort;
+        return Result::NumberTooShort;
     }
     if (name.trimmed().isEmpty())
-        return Outcome::NameMissing;
+        return Result::NameMissing;
     Settings& s = m_library.settings();
     s.rne = rne;
     s.schoolName = name.trimmed().toUpper();
     s.town = town.trimmed().toUpper();
     s.schoolMail = mail.trimmed();
     s.academy = Settings::academyOf(s.schoolMail);
-    ProfileFile file(m_library.paths().path(AppPaths::Settings));
-    file.load();
-    file.setValue("Coordonnees", "RNE", s.rne);
-    file.setValue("Coordonnees", "NOM_Ecole", s.schoolName);
-    file.setValue("Coordonnees", "VILLE_Ecole", s.town);
-    file.setValue("Coordonnees", "MailEcole", s.schoolMail);
-    file.setValue("Coordonnees", "Academie", s.academy);
-    QString error;
-    if (!file.save(&error))
-        m_library.prompter().error(
-            QStringLiteral("Les coordonnées n'ont pas pu être enregistrées : %1").arg(error));
-    return Outcome::Saved;
+    using F = Settings::Field;
+    const Outcome stored = s.store({F::Rne, F::SchoolName, F::Town, F::SchoolMail, F::Academy});
+    if (!stored)
+        m_library.prompter().error(stored.text());
+    return Result::Saved;
 }

@@ -11,7 +11,7 @@ public:
         bool found = false;
         QString name, town, mail, academy;
     };
-    enum class Outcome { Saved, NumberMissing, NumberTooShort, NameMissing };
+    enum class Result { Saved, NumberMissing, NumberTooShort, NameMissing };
 
     explicit SchoolDetails(Library& library) : m_library(library) {}
 
@@ -19,8 +19,8 @@ public:
     // (the school can still be typed in and saved). Nothing when the number is empty.
     School search(const QString& number);
     // "OK": needs a number of more than 7 characters (A76 otherwise) and a name.
-    Outcome save(const QString& number, const QString& name, const QString& town,
-                 const QString& mail);
+    Result save(const QString& number, const QString& name, const QString& town,
+                const QString& mail);
 
 private:
     Library& m_library;

@@ -108,14 +108,14 @@ void SchoolPanel::searchSchool() {
 void SchoolPanel::saveSchool() {
     switch (
         SchoolDetails(m_library).save(number->text(), name->text(), town->text(), mail->text())) {
-    case SchoolDetails::Outcome::NumberMissing:
-    case SchoolDetails::Outcome::NumberTooShort:
+    case SchoolDetails::Result::NumberMissing:
+    case SchoolDetails::Result::NumberTooShort:
         number->setFocus();
         return;
-    case SchoolDetails::Outcome::NameMissing:
+    case SchoolDetails::Result::NameMissing:
         name->setFocus();
         return;
-    case SchoolDetails::Outcome::Saved:
+    case SchoolDetails::Result::Saved:
         academy->setText(m_library.settings().academy);
         setGround(QColor(0x00, 0x00, 0x80));
         return;

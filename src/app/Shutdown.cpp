@@ -2,7 +2,6 @@
 
 #include "core/AppPaths.h"
 #include "core/Library.h"
-#include "core/ProfileFile.h"
 #include "db/Backup.h"
 #include "db/CatalogueUpkeep.h"
 #include "db/DatabaseError.h"
@@ -44,18 +43,12 @@ QStringList Shutdown::toolbarExitSequence() {
     // The remote backup and the cover bank join here with the FTP transfer and the shared
     // book base.
     QStringList errors;
-    const Settings& s = m_library.settings();
-    ProfileFile file(m_library.paths().path(AppPaths::Settings));
-    file.load();
-    const QString labels = QStringLiteral("Editeur code barres");
-    file.setValue(labels, "NbreColCB", QString::number(s.labelColumns));
-    file.setValue(labels, "EspaceInterCol", QString::number(s.labelColumnSpacing));
-    file.setValue(labels, "EspaceInterLigne", QString::number(s.labelLineSpacing));
-    file.setValue(labels, "NbCouleur", Settings::colourText(s.labelColour));
-    file.setValue("cinquieme", "cinquieme", s.cinquieme);
-    QString error;
-    if (!file.save(&error))
-        errors << QStringLiteral("Réglages non enregistrés : %1").arg(error);
+    using F = Settings::Field;
+    const Outcome stored =
+        m_library.settings().store({F::LabelColumns, F::LabelColumnSpacing, F::LabelLineSpacing,
+                                    F::LabelColour, F::Cinquieme});
+    if (!stored)
+        errors << stored.text();
     dailyCopy(errors);
     return errors;
 }

@@ -2,7 +2,6 @@
 
 #include "core/AppPaths.h"
 #include "core/Library.h"
-#include "core/ProfileFile.h"
 #include "core/ReferenceLists.h"
 #include "db/Backup.h"
 #include "db/CatalogueUpkeep.h"
@@ -34,15 +33,8 @@ Startup::Report Startup::run() {
 void Startup::loadSettings() {
     AppPaths& paths = m_library.paths();
     Settings& settings = m_library.settings();
-    ProfileFile file(paths.path(AppPaths::Settings));
-    if (!file.load()) {
-        file.setLines(Settings::firstStartLines());
-        file.save();
-    } else if (file.value("Language", "Language").isEmpty()) {
-        file.setValue("Language", "Language", "francais.txt");
-        file.save();
-    }
-    settings.read(file);
+    // An unreadable file ends the start: replacing it would empty the passwords.
+    settings.open(paths.path(AppPaths::Settings)).check();
     loadLanguage();
     paths.setFolders(settings.backupsFolder, settings.coverBankFolder);
 }

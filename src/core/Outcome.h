@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <stdexcept>
 
 // What a file or network helper reports: success, or a French message for the user with the
 // path or detail it concerns. Marked [[nodiscard]] so that no write goes unchecked.
@@ -28,8 +29,27 @@ public:
         return m_message.isEmpty() ? m_detail : m_message + QStringLiteral(" (") + m_detail + ')';
     }
 
+    // For a failure that must end the work at hand: thrown as an OutcomeError, caught where
+    // the program shows messages (a command, start-up, the command line).
+    void check() const;
+
 private:
     bool m_failed = false;
     QString m_message;
     QString m_detail;
 };
+
+class OutcomeError : public std::runtime_error {
+public:
+    explicit OutcomeError(const Outcome& outcome)
+        : std::runtime_error(outcome.text().toStdString()), m_outcome(outcome) {}
+    const Outcome& outcome() const { return m_outcome; }
+
+private:
+    Outcome m_outcome;
+};
+
+inline void Outcome::check() const {
+    if (m_failed)
+        throw OutcomeError(*this);
+}

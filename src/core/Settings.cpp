@@ -2,12 +2,65 @@
 
 #include "core/ProfileFile.h"
 
+#include <QFileInfo>
+
 namespace {
-const QString kPasswords = QStringLiteral("Mots de passe");
-const QString kSchool = QStringLiteral("Coordonnees");
-const QString kLabels = QStringLiteral("Editeur code barres");
-const QString kLoan = QString::fromUtf8("Prêt");
-const QString kIE = QString::fromUtf8("Accès Internet IE");
+using F = Settings::Field;
+
+// Every entry of fichier.ini other than the source switches and the [Sources],
+// [ServeurPartage] and [Dossiers] sections, in the order a new file lists them. `firstStart`
+// is the value written at the first start; nullptr: not written then.
+struct Entry {
+    F field;
+    const char* section;
+    const char* key;
+    const char* firstStart;
+};
+const Entry kEntries[] = {
+    {F::AdminPassword, "Mots de passe", "MDP_Administrateur", ""},
+    {F::TeacherPassword, "Mots de passe", "MDP_Enseignant", ""},
+    {F::AnimConfig, "Animation", "AnimConfig", ""},
+    {F::Rne, "Coordonnees", "RNE", ""},
+    {F::SchoolName, "Coordonnees", "NOM_Ecole", ""},
+    {F::Town, "Coordonnees", "VILLE_Ecole", ""},
+    {F::SchoolMail, "Coordonnees", "MailEcole", ""},
+    {F::Academy, "Coordonnees", "Academie", ""},
+    {F::LabelColumns, "Editeur code barres", "NbreColCB", "0"},
+    {F::LabelColumnSpacing, "Editeur code barres", "EspaceInterCol", "0"},
+    {F::LabelLineSpacing, "Editeur code barres", "EspaceInterLigne", "0"},
+    {F::LabelColour, "Editeur code barres", "NbCouleur", nullptr},
+    {F::LoanDuration, "Prêt", "PretDefautTexte", ""},
+    {F::AccesIE, "Accès Internet IE", "AccesIE", "False"},
+    // the source switches come here in a new file
+    {F::Ftp, "ftpbool", "ftpbool", nullptr},
+    {F::Cinquieme, "cinquieme", "cinquieme", "0"},
+    {F::ValidateAuto, "ValideBool", "ValideBool", "False"},
+    {F::ValidateReturns, "ValideRetourBool", "ValideRetourBool", "False"},
+    {F::FtpPage, "FTP", "LienPageFTP1", nullptr},
+    {F::FtpHost, "FTP", "HoteFTP", nullptr},
+    {F::FtpUser, "FTP", "IdentifiantFTP", nullptr},
+    {F::FtpPassword, "FTP", "MDPFTP", nullptr},
+    {F::MailSender, "mail", "MailBCDgmailcom", nullptr},
+    {F::MailPassword, "mail", "MDPBCD", nullptr},
+    {F::SmtpServer, "mail", "SMTPBCD", nullptr},
+    {F::Language, "Language", "Language", "francais.txt"},
+};
+
+const Entry& entry(F field) {
+    for (const Entry& e : kEntries)
+        if (e.field == field)
+            return e;
+    Q_UNREACHABLE();
+}
+
+QString get(const ProfileFile& f, F field, const QString& fallback = QString()) {
+    const Entry& e = entry(field);
+    return f.value(QString::fromUtf8(e.section), QString::fromUtf8(e.key), fallback);
+}
+
+QString flag(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 struct Colour {
     const char* name;
@@ -127,38 +180,38 @@ QString Settings::colourText(const QColor& colour) {
 }
 
 void Settings::read(const ProfileFile& f) {
-    adminPassword = f.value(kPasswords, "MDP_Administrateur");
-    teacherPassword = f.value(kPasswords, "MDP_Enseignant");
-    animConfig = f.value("Animation", "AnimConfig");
-    rne = f.value(kSchool, "RNE");
-    schoolName = f.value(kSchool, "NOM_Ecole");
-    town = f.value(kSchool, "VILLE_Ecole");
-    schoolMail = f.value(kSchool, "MailEcole");
-    academy = f.value(kSchool, "Academie");
-    labelColumns = readInt(f.value(kLabels, "NbreColCB"), 0);
-    labelColumnSpacing = readInt(f.value(kLabels, "EspaceInterCol"), 0);
-    labelLineSpacing = readInt(f.value(kLabels, "EspaceInterLigne"), 0);
-    labelColour = readColour(f.value(kLabels, "NbCouleur"), Qt::black);
-    loanDuration = f.value(kLoan, "PretDefautTexte");
-    accesIE = readSwitch(f.value(kIE, "AccesIE"), false);
+    adminPassword = get(f, F::AdminPassword);
+    teacherPassword = get(f, F::TeacherPassword);
+    animConfig = get(f, F::AnimConfig);
+    rne = get(f, F::Rne);
+    schoolName = get(f, F::SchoolName);
+    town = get(f, F::Town);
+    schoolMail = get(f, F::SchoolMail);
+    academy = get(f, F::Academy);
+    labelColumns = readInt(get(f, F::LabelColumns), 0);
+    labelColumnSpacing = readInt(get(f, F::LabelColumnSpacing), 0);
+    labelLineSpacing = readInt(get(f, F::LabelLineSpacing), 0);
+    labelColour = readColour(get(f, F::LabelColour), Qt::black);
+    loanDuration = get(f, F::LoanDuration);
+    accesIE = readSwitch(get(f, F::AccesIE), false);
     sources.clear();
     for (const Switch& s : sourceSwitches()) {
         const QString key = QString::fromLatin1(s.key);
         sources.insert(key, readSwitch(f.value(key, key), s.fallback));
     }
     sources.insert("AmazonPHPbool", true); // the web-service source is always on
-    ftp = readSwitch(f.value("ftpbool", "ftpbool"), false);
-    cinquieme = f.value("cinquieme", "cinquieme");
-    validateAuto = readSwitch(f.value("ValideBool", "ValideBool"), false);
-    validateReturns = readSwitch(f.value("ValideRetourBool", "ValideRetourBool"), false);
-    ftpPage = f.value("FTP", "LienPageFTP1");
-    ftpHost = f.value("FTP", "HoteFTP");
-    ftpUser = f.value("FTP", "IdentifiantFTP");
-    ftpPassword = f.value("FTP", "MDPFTP");
-    mailSender = f.value("mail", "MailBCDgmailcom");
-    mailPassword = f.value("mail", "MDPBCD");
-    smtpServer = f.value("mail", "SMTPBCD");
-    language = f.value("Language", "Language", "francais.txt");
+    ftp = readSwitch(get(f, F::Ftp), false);
+    cinquieme = get(f, F::Cinquieme);
+    validateAuto = readSwitch(get(f, F::ValidateAuto), false);
+    validateReturns = readSwitch(get(f, F::ValidateReturns), false);
+    ftpPage = get(f, F::FtpPage);
+    ftpHost = get(f, F::FtpHost);
+    ftpUser = get(f, F::FtpUser);
+    ftpPassword = get(f, F::FtpPassword);
+    mailSender = get(f, F::MailSender);
+    mailPassword = get(f, F::MailPassword);
+    smtpServer = get(f, F::SmtpServer);
+    language = get(f, F::Language, "francais.txt");
     if (language.isEmpty())
         language = QStringLiteral("francais.txt");
 
@@ -180,36 +233,148 @@ void Settings::read(const ProfileFile& f) {
     coverBankFolder = f.value("Dossiers", "BanqueImages");
 }
 
+QString Settings::fieldText(Field field) const {
+    switch (field) {
+    case F::AdminPassword:
+        return adminPassword;
+    case F::TeacherPassword:
+        return teacherPassword;
+    case F::AnimConfig:
+        return animConfig;
+    case F::Rne:
+        return rne;
+    case F::SchoolName:
+        return schoolName;
+    case F::Town:
+        return town;
+    case F::SchoolMail:
+        return schoolMail;
+    case F::Academy:
+        return academyOf(schoolMail);
+    case F::LabelColumns:
+        return QString::number(labelColumns);
+    case F::LabelColumnSpacing:
+        return QString::number(labelColumnSpacing);
+    case F::LabelLineSpacing:
+        return QString::number(labelLineSpacing);
+    case F::LabelColour:
+        return colourText(labelColour);
+    case F::LoanDuration:
+        return loanDuration;
+    case F::AccesIE:
+        return flag(accesIE);
+    case F::Ftp:
+        return flag(ftp);
+    case F::Cinquieme:
+        return cinquieme;
+    case F::ValidateAuto:
+        return flag(validateAuto);
+    case F::ValidateReturns:
+        return flag(validateReturns);
+    case F::FtpPage:
+        return ftpPage;
+    case F::FtpHost:
+        return ftpHost;
+    case F::FtpUser:
+        return ftpUser;
+    case F::FtpPassword:
+        return ftpPassword;
+    case F::MailSender:
+        return mailSender;
+    case F::MailPassword:
+        return mailPassword;
+    case F::SmtpServer:
+        return smtpServer;
+    case F::Language:
+        return language;
+    }
+    return QString();
+}
+
+Outcome Settings::open(const QString& path) {
+    m_open = false;
+    m_file = ProfileFile(path);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        m_file.setLines(firstStartLines());
+        if (Outcome saved = saveFile(); !saved)
+            return saved;
+    } else if (!info.isFile() || !m_file.load()) {
+        return Outcome::failure(
+            QStringLiteral("Le fichier de réglages %1 existe mais ne peut pas être lu : "
+                           "vérifiez ses droits. Pretalis ne le remplace pas.")
+                .arg(path),
+            path);
+    }
+    m_open = true;
+    if (get(m_file, F::Language).isEmpty()) {
+        m_file.setValue("Language", "Language", "francais.txt");
+        if (Outcome saved = saveFile(); !saved)
+            return saved;
+    }
+    read(m_file);
+    return Outcome::ok();
+}
+
+Outcome Settings::saveFile() {
+    QString error;
+    if (!m_file.save(&error))
+        return Outcome::failure(
+            QStringLiteral("Les réglages n'ont pas pu être enregistrés dans %1.")
+                .arg(m_file.path()),
+            error);
+    return Outcome::ok();
+}
+
+Outcome Settings::store(std::initializer_list<Field> fields, const QStringList& switches,
+                        std::initializer_list<Field> after) {
+    if (!m_open)
+        return Outcome::failure(
+            QStringLiteral("Les réglages n'ont pas été lus : ils ne sont pas enregistrés."),
+            m_file.path());
+    for (Field field : fields) {
+        const Entry& e = entry(field);
+        m_file.setValue(QString::fromUtf8(e.section), QString::fromUtf8(e.key), fieldText(field));
+    }
+    for (const QString& key : switches)
+        m_file.setValue(key, key, flag(source(key)));
+    for (Field field : after) {
+        const Entry& e = entry(field);
+        m_file.setValue(QString::fromUtf8(e.section), QString::fromUtf8(e.key), fieldText(field));
+    }
+    return saveFile();
+}
+
+Outcome Settings::storeLanguage(const QString& name) {
+    if (!m_open)
+        return Outcome::failure(
+            QStringLiteral("Les réglages n'ont pas été lus : ils ne sont pas enregistrés."),
+            m_file.path());
+    m_file.setValue("Language", "Language", name);
+    return saveFile();
+}
+
+QString Settings::storedLanguage() const {
+    return get(m_file, F::Language, language);
+}
+
 QStringList Settings::firstStartLines() {
-    QStringList lines = {"[Mots de passe]",
-                         "MDP_Administrateur=",
-                         "MDP_Enseignant=",
-                         "[Animation]",
-                         "AnimConfig=",
-                         "[Coordonnees]",
-                         "RNE=",
-                         "NOM_Ecole=",
-                         "VILLE_Ecole=",
-                         "MailEcole=",
-                         "Academie=",
-                         "[Editeur code barres]",
-                         "NbreColCB=0",
-                         "EspaceInterCol=0",
-                         "EspaceInterLigne=0",
-                         "[" + kLoan + "]",
-                         "PretDefautTexte=",
-                         "[" + kIE + "]",
-                         "AccesIE=False"};
-    for (const Switch& s : sourceSwitches())
-        lines << QStringLiteral("[%1]").arg(QLatin1String(s.key))
-              << QStringLiteral("%1=%2").arg(QLatin1String(s.key), QLatin1String(s.firstStart));
-    lines << "[cinquieme]"
-          << "cinquieme=0"
-          << "[ValideBool]"
-          << "ValideBool=False"
-          << "[ValideRetourBool]"
-          << "ValideRetourBool=False"
-          << "[Language]"
-          << "Language=francais.txt";
+    QStringList lines;
+    QString section;
+    const auto add = [&](const QString& sectionName, const QString& line) {
+        if (sectionName != section)
+            lines << QLatin1Char('[') + sectionName + QLatin1Char(']');
+        section = sectionName;
+        lines << line;
+    };
+    for (const Entry& e : kEntries) {
+        if (e.field == F::Ftp) // the source switches stand before ftpbool
+            for (const Switch& s : sourceSwitches())
+                add(QString::fromLatin1(s.key),
+                    QStringLiteral("%1=%2").arg(QLatin1String(s.key), QLatin1String(s.firstStart)));
+        if (e.firstStart)
+            add(QString::fromUtf8(e.section),
+                QString::fromUtf8(e.key) + QLatin1Char('=') + QString::fromUtf8(e.firstStart));
+    }
     return lines;
 }

@@ -1,16 +1,63 @@
 #pragma once
 
+#include "core/Outcome.h"
+#include "core/ProfileFile.h"
+
 #include <QColor>
 #include <QMap>
 #include <QString>
 #include <QStringList>
-
-class ProfileFile;
+#include <initializer_list>
 
 // The settings in force: fichier.ini read once at start, changed by the configuration and
-// school panels. Every feature reads these, never the file.
+// school panels. Every feature reads these, never the file; this is the only code that reads
+// or writes it. Section and key names are written once, in the table of Settings.cpp.
 class Settings {
 public:
+    // The entries of the file other code stores, by name; the table gives section and key.
+    enum class Field {
+        AdminPassword,
+        TeacherPassword,
+        AnimConfig,
+        Rne,
+        SchoolName,
+        Town,
+        SchoolMail,
+        Academy,
+        LabelColumns,
+        LabelColumnSpacing,
+        LabelLineSpacing,
+        LabelColour,
+        LoanDuration,
+        AccesIE,
+        Ftp,
+        Cinquieme,
+        ValidateAuto,
+        ValidateReturns,
+        FtpPage,
+        FtpHost,
+        FtpUser,
+        FtpPassword,
+        MailSender,
+        MailPassword,
+        SmtpServer,
+        Language,
+    };
+
+    // Reads fichier.ini into the settings in force. A missing file is created with its
+    // first-start values; a file that exists but cannot be read is a failure naming it, and
+    // nothing is written over it (its passwords would be lost).
+    Outcome open(const QString& path);
+    bool isOpen() const { return m_open; }
+    // Writes the values in force of `fields` (in this order), then the source switches named
+    // in `switches`, then `after`, to the file in one save. Refused when the file was not
+    // opened.
+    Outcome store(std::initializer_list<Field> fields, const QStringList& switches = {},
+                  std::initializer_list<Field> after = {});
+    // The language takes effect at the next start: written, not put in force.
+    Outcome storeLanguage(const QString& name);
+    QString storedLanguage() const;
+
     // The switches of the bibliographic sources and the shared base, each in the section of
     // its own name: key, value written at first start, value when missing or not a number.
     struct Switch {
@@ -86,6 +133,8 @@ public:
 
     // Reads everything from the file, with the defaults for missing or unreadable values.
     void read(const ProfileFile& file);
+    // The text the file holds for a field, as the value in force writes it.
+    QString fieldText(Field field) const;
     // The lines of a new fichier.ini, in the order other installations write them.
     static QStringList firstStartLines();
 
@@ -97,4 +146,10 @@ public:
     // Integer and switch reading rules of the file.
     static int readInt(const QString& text, int fallback);
     static bool readSwitch(const QString& text, bool fallback);
+
+private:
+    Outcome saveFile();
+
+    ProfileFile m_file;
+    bool m_open = false;
 };

@@ -20,7 +20,7 @@ bool runGuarded(Prompter& prompter, const std::function<void()>& work) {
     } catch (const DatabaseError& e) {
         prompter.error(e.message());
     } catch (const std::exception& e) {
-        prompter.error(QString::fromLocal8Bit(e.what()));
+        prompter.error(QString::fromUtf8(e.what()));
     }
     return false;
 }

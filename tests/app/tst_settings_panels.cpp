@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -46,6 +47,8 @@ private slots:
     void passwordChecks_data();
     void passwordChecks();
     void panelShowsTheSettingsInForce();
+    void loanDurationKeepsWhatIsStored_data();
+    void loanDurationKeepsWhatIsStored();
     void unknownSchoolCanStillBeSaved();
     void schoolNumberTooShort();
     void languageWindowAcceptsOnlyTxt();
@@ -85,11 +88,12 @@ void TestSettingsPanels::configurationOkStoresSwitchesAsNumbers() {
     QVERIFY(!t.library.settings().source("Amazonbool")); // "true" reads as off
     Configuration config(t.library);
     Configuration::Form form = config.current();
-    form.admin = form.adminConfirm = "chouette";
-    form.teacher = form.teacherConfirm = "hibou";
-    form.amazon = true;
-    form.loanDuration = "14 jours";
-    QCOMPARE(config.apply(form), Configuration::Outcome::Saved);
+    using F = Configuration::Field;
+    form[F::Admin] = form[F::AdminConfirm] = "chouette";
+    form[F::Teacher] = form[F::TeacherConfirm] = "hibou";
+    form[F::Amazon] = true;
+    form[F::LoanDuration] = "14 jours";
+    QCOMPARE(config.apply(form), Configuration::Result::Saved);
     QCOMPARE(iniValue(t, "Amazonbool", "Amazonbool"), QString("1"));
     QCOMPARE(iniValue(t, "ChasseLivrebool", "ChasseLivrebool"), QString("0"));
     QCOMPARE(iniValue(t, "Bcdbool", "Bcdbool"), QString("1")); // its default, on
@@ -113,19 +117,38 @@ void TestSettingsPanels::passwordChecks_data() {
     QTest::newRow("admin mismatch") << "a"
                                     << "b"
                                     << "t"
-                                    << "t" << int(Configuration::Outcome::AdminMismatch) << 65;
+                                    << "t" << int(Configuration::Result::AdminMismatch) << 65;
     QTest::newRow("admin empty") << ""
                                  << ""
                                  << "t"
-                                 << "t" << int(Configuration::Outcome::AdminEmpty) << 66;
+                                 << "t" << int(Configuration::Result::AdminEmpty) << 66;
     QTest::newRow("teacher mismatch") << "a"
                                       << "a"
                                       << "t"
-                                      << "u" << int(Configuration::Outcome::TeacherMismatch) << 65;
+                                      << "u" << int(Configuration::Result::TeacherMismatch) << 65;
     QTest::newRow("teacher empty") << "a"
                                    << "a"
                                    << ""
-                                   << "" << int(Configuration::Outcome::TeacherEmpty) << 0;
+                                   << "" << int(Configuration::Result::TeacherEmpty) << 0;
+    // Passwords the file could not give back after a restart are refused as typed.
+    const QString snowman = QString::fromUtf8("n\u2603ige");
+    QTest::newRow("admin outside cp1252")
+        << snowman << snowman << "t"
+        << "t" << int(Configuration::Result::AdminUnstorable) << -1;
+    QTest::newRow("admin leading blank")
+        << " a"
+        << " a"
+        << "t"
+        << "t" << int(Configuration::Result::AdminUnstorable) << -1;
+    QTest::newRow("teacher trailing blank")
+        << "a"
+        << "a"
+        << "t "
+        << "t " << int(Configuration::Result::TeacherUnstorable) << -1;
+    QTest::newRow("teacher emoji")
+        << "a"
+        << "a" << QString::fromUtf8("chat\U0001F408") << QString::fromUtf8("chat\U0001F408")
+        << int(Configuration::Result::TeacherUnstorable) << -1;
 }
 
 void TestSettingsPanels::passwordChecks() {
@@ -140,14 +163,21 @@ void TestSettingsPanels::passwordChecks() {
     const QByteArray before = TestFiles::read(t.paths.path("fichier.ini"));
     Configuration config(t.library);
     Configuration::Form form = config.current();
-    form.admin = admin;
-    form.adminConfirm = adminConfirm;
-    form.teacher = teacher;
-    form.teacherConfirm = teacherConfirm;
+    using F = Configuration::Field;
+    form[F::Admin] = admin;
+    form[F::AdminConfirm] = adminConfirm;
+    form[F::Teacher] = teacher;
+    form[F::TeacherConfirm] = teacherConfirm;
     QCOMPARE(int(config.apply(form)), outcome);
     QCOMPARE(TestFiles::read(t.paths.path("fichier.ini")), before); // nothing stored
-    QCOMPARE(t.prompter.texts(),
-             message ? QStringList{t.library.texts().a(TextA(message))} : QStringList{});
+    QCOMPARE(t.library.settings().adminPassword, QString());        // nor put in force
+    if (message < 0) {                                              // our own words saying why
+        QCOMPARE(t.prompter.texts().size(), 1);
+        QVERIFY(t.prompter.texts().first().contains("mot de passe", Qt::CaseInsensitive));
+    } else {
+        QCOMPARE(t.prompter.texts(),
+                 message ? QStringList{t.library.texts().a(TextA(message))} : QStringList{});
+    }
 }
 
 void TestSettingsPanels::panelShowsTheSettingsInForce() {
@@ -178,9 +208,52 @@ void TestSettingsPanels::panelShowsTheSettingsInForce() {
     panel.accept();
     QVERIFY(panel.admin->text().isEmpty() && panel.adminConfirm->text().isEmpty());
 
-    // The reference files open in the editor.
-    panel.editFile("GENRE.TXT");
-    QCOMPARE(t.opener.files, QStringList{t.paths.path("GENRE.TXT")});
+    // The reference files open in the text editor, once for a double-click.
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QListWidgetItem* genre = panel.files->findItems("GENRE.TXT", Qt::MatchExactly).first();
+    const QPoint at = panel.files->visualItemRect(genre).center();
+    QTest::mouseClick(panel.files->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(panel.files->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(t.opener.edited, QStringList{t.paths.path("GENRE.TXT")});
+    QVERIFY(t.opener.files.isEmpty()); // never the desktop's program for its type
+}
+
+void TestSettingsPanels::loanDurationKeepsWhatIsStored_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("in the list") << "03 mois"
+                                 << "03 mois"
+                                 << "03 mois";
+    QTest::newRow("not in the list") << "15 jours"
+                                     << "15 jours"
+                                     << "15 jours";
+    QTest::newRow("none yet") << ""
+                              << "7 jours"
+                              << "7 jours";
+}
+
+void TestSettingsPanels::loanDurationKeepsWhatIsStored() {
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, saved);
+    UiTestLibrary t;
+    TextFile::writeLines(t.paths.path("fichier.ini"),
+                         {QString::fromUtf8("[Prêt]"), "PretDefautTexte=" + stored,
+                          "[Mots de passe]", "MDP_Administrateur=x", "MDP_Enseignant=y"});
+    start(t);
+    ConfigPanel panel(t.library);
+    panel.prepare();
+    QCOMPARE(panel.loanDuration->currentText(), shown);
+    panel.accept();
+    QCOMPARE(iniValue(t, QString::fromUtf8("Prêt"), "PretDefautTexte"), saved);
+    // Opened again, the list holds the stored value once.
+    panel.prepare();
+    int copies = 0;
+    for (int i = 0; i < panel.loanDuration->count(); ++i)
+        copies += panel.loanDuration->itemText(i) == shown;
+    QCOMPARE(copies, 1);
 }
 
 void TestSettingsPanels::unknownSchoolCanStillBeSaved() {
@@ -224,10 +297,10 @@ void TestSettingsPanels::schoolNumberTooShort() {
     UiTestLibrary t;
     start(t);
     SchoolDetails school(t.library);
-    QCOMPARE(school.save("", "X", "", ""), SchoolDetails::Outcome::NumberMissing);
-    QCOMPARE(school.save("0751234", "X", "", ""), SchoolDetails::Outcome::NumberTooShort);
+    QCOMPARE(school.save("", "X", "", ""), SchoolDetails::Result::NumberMissing);
+    QCOMPARE(school.save("0751234", "X", "", ""), SchoolDetails::Result::NumberTooShort);
     QCOMPARE(t.prompter.texts(), QStringList{t.library.texts().a(TextA(76))});
-    QCOMPARE(school.save("0751234A", " ", "", ""), SchoolDetails::Outcome::NameMissing);
+    QCOMPARE(school.save("0751234A", " ", "", ""), SchoolDetails::Result::NameMissing);
     QCOMPARE(iniValue(t, "Coordonnees", "RNE"), QString());
 }
 

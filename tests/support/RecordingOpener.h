@@ -6,11 +6,16 @@
 class RecordingOpener : public Opener {
 public:
     QStringList files;
+    QStringList edited; // opened in the text editor
     QList<QUrl> urls;
     QList<QStringList> programs; // program then its arguments
 
     bool openFile(const QString& path) override {
         files << path;
+        return true;
+    }
+    bool openInTextEditor(const QString& path) override {
+        edited << path;
         return true;
     }
     bool openUrl(const QUrl& url) override {
