@@ -264,8 +264,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         withWaitingMessage([this] { return Shutdown(m_library).closeSequence(); });
     }
     event->accept();
+    // Outside the event loop (during start-up) exit() does nothing: main sees hasEnded().
     if (m_quitOnClose)
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exit(0);
 }
 
 void MainWindow::endWithoutClosing(const std::function<QStringList()>& work) {

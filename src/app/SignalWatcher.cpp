@@ -8,23 +8,18 @@
 
 namespace {
 int g_fds[2] = {-1, -1};
+volatile std::sig_atomic_t g_requested = 0;
 
 void onSignal(int) {
+    g_requested = 1;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_fds[0], &byte, 1);
 }
 } // namespace
 
-SignalWatcher::SignalWatcher(QObject* parent) : QObject(parent) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_fds) != 0)
+void SignalWatcher::catchSignals() {
+    if (g_fds[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_fds) != 0)
         return;
-    m_notifier = new QSocketNotifier(g_fds[1], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
-        char byte;
-        [[maybe_unused]] const ssize_t n = ::read(g_fds[1], &byte, 1);
-        m_requested = true;
-        emit terminationRequested();
-    });
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -33,7 +28,24 @@ SignalWatcher::SignalWatcher(QObject* parent) : QObject(parent) {
         sigaction(sig, &action, nullptr);
 }
 
+SignalWatcher::SignalWatcher(QObject* parent) : QObject(parent) {
+    catchSignals();
+    if (g_fds[1] < 0)
+        return;
+    // A byte written before this existed is still in the pipe: the notifier reports it.
+    m_notifier = new QSocketNotifier(g_fds[1], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+        char byte;
+        [[maybe_unused]] const ssize_t n = ::read(g_fds[1], &byte, 1);
+        emit terminationRequested();
+    });
+}
+
 SignalWatcher::~SignalWatcher() {
     for (int sig : {SIGTERM, SIGHUP, SIGINT})
         std::signal(sig, SIG_DFL);
+}
+
+bool SignalWatcher::requested() const {
+    return g_requested != 0;
 }

@@ -9,17 +9,19 @@ class QSocketNotifier;
 class SignalWatcher : public QObject {
     Q_OBJECT
 public:
-    // Installs the handlers; call once, as early as possible.
+    // Catches the signals from now on; call first thing in main, before any Qt object. A
+    // signal that arrives before the watcher exists is kept and reported by it.
+    static void catchSignals();
+
     explicit SignalWatcher(QObject* parent = nullptr);
     ~SignalWatcher() override;
 
-    // True once a signal has arrived, for a window created after it.
-    bool requested() const { return m_requested; }
+    // True once a signal has arrived, even before the event loop has seen it.
+    bool requested() const;
 
 signals:
     void terminationRequested();
 
 private:
-    bool m_requested = false;
     QSocketNotifier* m_notifier = nullptr;
 };

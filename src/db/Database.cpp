@@ -4,6 +4,7 @@
 #include "db/Schema.h"
 #include "db/SortKey.h"
 
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUuid>
@@ -25,6 +26,14 @@ Database::~Database() {
 
 void Database::open(const QString& path) {
     close();
+    // Only a missing file becomes a new library; an existing one must already be one.
+    const QFileInfo existing(path);
+    const bool existed = existing.exists();
+    if (existed && existing.isFile() && existing.size() == 0)
+        throw DatabaseError(
+            QStringLiteral("Le fichier %1 est vide : ce n'est pas une bibliothèque. Remettez une "
+                           "copie de sauvegarde à sa place.")
+                .arg(path));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
@@ -40,11 +49,26 @@ void Database::open(const QString& path) {
         exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
         exec(QStringLiteral("PRAGMA cache_size=-32768"));
         registerCollations();
+        if (existed && !holdsLibrary())
+            throw DatabaseError(
+                QStringLiteral("Le fichier %1 n'est pas une bibliothèque Pretalis : aucune de ses "
+                               "tables n'est celle d'une bibliothèque. Il n'a pas été modifié.")
+                    .arg(path));
         Schema::migrate(*this);
+        // A file we could read but not write (read-only, locked by another program) is
+        // refused now, before any start-up step has changed or copied anything.
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        exec(QStringLiteral("ROLLBACK"));
     } catch (...) {
         close();
         throw;
     }
+}
+
+bool Database::holdsLibrary() const {
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                                 "name IN ('Table1', 'Emprunteurs', 'Inventaire')"))
+               .toInt() > 0;
 }
 
 void Database::close() {

@@ -16,6 +16,9 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    // Opens Test1.bib, creating a new library when the file is missing. An existing file
+    // that is empty, not an SQLite file, holds no library, is newer than this program or
+    // cannot be written is refused with a DatabaseError, and nothing is written to it.
     void open(const QString& path);
     void close();
     bool isOpen() const;
@@ -37,6 +40,8 @@ public:
 
 private:
     void registerCollations();
+    // Whether the file holds at least one of the library's tables.
+    bool holdsLibrary() const;
 
     QString m_name;
     QString m_path;

@@ -1,0 +1,135 @@
+#include "app/Program.h"
+
+#include "app/MainWindow.h"
+#include "app/Session.h"
+#include "app/SignalWatcher.h"
+#include "app/Splash.h"
+#include "core/Outcome.h"
+#include "db/DatabaseError.h"
+#include "ui/QtPrompter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QPointer>
+#include <cstdio>
+#include <memory>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+// Whether the program that wrote the lock file still runs: same machine, a live process of
+// ours. Another machine's lock is taken as live (a shared folder).
+bool lockOwnerAlive(QLockFile& lock) {
+    qint64 pid = 0;
+    QString host, app;
+    if (!lock.getLockInfo(&pid, &host, &app) || pid <= 0)
+        return false; // empty or damaged: left by a crash
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return true;
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        return false;
+    // The number may have been given to another program since.
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!comm.open(QIODevice::ReadOnly))
+        return true;
+    const QString name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+    const QString ours = QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15);
+    return name == ours;
+}
+
+void closeModals() {
+    for (int i = 0; i < 10 && QApplication::activeModalWidget(); ++i)
+        QApplication::activeModalWidget()->close();
+}
+} // namespace
+
+int runWindow(const QString& dataDir) {
+    // Signals are caught from the start so a shutdown at any moment ends the program: after
+    // the close sequence once the library is open, at once before.
+    SignalWatcher signalWatcher;
+    QPointer<MainWindow> window;
+    QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, [&window] {
+        closeModals();
+        if (window && !window->hasEnded())
+            window->close();
+        QCoreApplication::exit(0);
+    });
+
+    QtPrompter prompter;
+    const auto fail = [&](const QString& message) {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        if (!signalWatcher.requested())
+            prompter.error(message);
+        return 1;
+    };
+
+    if (!QDir().mkpath(dataDir) || !QFileInfo(dataDir).isWritable())
+        return fail(QStringLiteral("Le dossier de données %1 ne peut pas être créé ou n'accepte "
+                                   "pas d'écriture : Pretalis ne peut pas démarrer.")
+                        .arg(dataDir));
+
+    // One program per data folder: a second start ends at once, without window or message.
+    QLockFile lock(dataDir + QStringLiteral("/pretalis.lock"));
+    if (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError)
+            return fail(QStringLiteral("Le dossier de données %1 n'accepte pas le fichier de "
+                                       "verrou : Pretalis ne peut pas démarrer.")
+                            .arg(dataDir));
+        if (lockOwnerAlive(lock))
+            return 0;
+        lock.removeStaleLockFile();
+        if (!lock.tryLock(0))
+            return lock.error() == QLockFile::LockFailedError ? 0 : 1;
+    }
+    if (signalWatcher.requested())
+        return 0;
+
+    Splash splash;
+    splash.show();
+    QApplication::processEvents();
+
+    auto sessionPrompter = std::make_unique<QtPrompter>();
+    QtPrompter* qtPrompter = sessionPrompter.get();
+    Session session(dataDir, std::move(sessionPrompter));
+    QString error;
+    if (!session.open(&error)) {
+        splash.close();
+        return fail(error);
+    }
+    if (signalWatcher.requested())
+        return 0;
+
+    MainWindow mainWindow(session.library());
+    window = &mainWindow;
+    qtPrompter->setParent(&mainWindow);
+    prompter.setParent(&mainWindow);
+    mainWindow.setQuitOnClose(true);
+    try {
+        mainWindow.startUp();
+    } catch (const DatabaseError& e) {
+        // A start that failed has no close sequence: nothing is copied over the backups.
+        window.clear();
+        splash.close();
+        return fail(QStringLiteral("Pretalis ne peut pas démarrer avec la base %1 : %2")
+                        .arg(session.paths().database(), e.message()));
+    } catch (const std::exception& e) {
+        window.clear();
+        splash.close();
+        return fail(QString::fromUtf8(e.what()));
+    }
+    if (mainWindow.hasEnded())
+        return 0;
+    mainWindow.show();
+    splash.finish(&mainWindow);
+    if (signalWatcher.requested() && !mainWindow.hasEnded())
+        mainWindow.close();
+    // Nothing is handled between this check and the loop: an end asked before it is seen
+    // here, one asked after it ends the loop.
+    if (mainWindow.hasEnded())
+        return 0;
+    return QApplication::exec();
+}

@@ -1,0 +1,193 @@
+#include "support/Files.h"
+#include "support/TestRegistry.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+// The program on `dir`, with no PRETALIS_HOME and HOME in the test's folder.
+void start(QProcess& p, const QString& dir, const QString& home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("PRETALIS_HOME");
+    env.insert("HOME", home);
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("PRETALIS_EXE"), {"--data-dir", dir});
+}
+
+// Every file under `dir` with its bytes (folders as empty names).
+QMap<QString, QByteArray> snapshot(const QString& dir) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path, it.fileInfo().isDir() ? QByteArray("<dir>") : TestFiles::read(path));
+    }
+    return files;
+}
+
+void prepare(const QString& dir) {
+    QCOMPARE(QProcess::execute(qEnvironmentVariable("PRETALIS_EXE"), {"--data-dir", dir, "init"}),
+             0);
+}
+} // namespace
+
+class TestProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void refusedStartsSayWhyAndChangeNothing_data();
+    void refusedStartsSayWhyAndChangeNothing();
+    void lockedDatabaseIsReportedWithoutLeftovers();
+    void lockWithoutLiveOwnerIsTakenOver();
+    void sigtermAtAnyMomentEndsTheProgram_data();
+    void sigtermAtAnyMomentEndsTheProgram();
+};
+
+void TestProgram::refusedStartsSayWhyAndChangeNothing_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("named"); // what the message names
+    QTest::newRow("settings file is a folder") << "ini folder"
+                                               << "fichier.ini";
+    QTest::newRow("empty database") << "empty bib"
+                                    << "Test1.bib";
+    QTest::newRow("random bytes") << "random bib"
+                                  << "Test1.bib";
+    QTest::newRow("another SQLite file") << "foreign bib"
+                                         << "Test1.bib";
+    QTest::newRow("data folder under a file") << "folder"
+                                              << "fichier/D";
+}
+
+void TestProgram::refusedStartsSayWhyAndChangeNothing() {
+    QFETCH(QString, damage);
+    QFETCH(QString, named);
+    QTemporaryDir root;
+    QString dir = root.path() + "/Pretalis";
+    prepare(dir);
+    const QString bib = dir + "/Test1.bib";
+    if (damage == "ini folder") {
+        QVERIFY(QDir().mkpath(dir + "/fichier.ini"));
+    } else if (damage == "empty bib") {
+        QVERIFY(TestFiles::write(bib, QByteArray()));
+    } else if (damage == "random bib") {
+        QByteArray noise;
+        for (int i = 0; i < 4096; ++i)
+            noise += char((i * 7919) % 251);
+        QVERIFY(TestFiles::write(bib, noise));
+    } else if (damage == "foreign bib") {
+        QFile::remove(bib);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+            db.setDatabaseName(bib);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec("CREATE TABLE recettes (nom TEXT)"));
+        }
+        QSqlDatabase::removeDatabase("foreign");
+    } else if (damage == "folder") {
+        QVERIFY(TestFiles::write(root.path() + "/fichier"));
+        dir = root.path() + "/fichier/D";
+    }
+    // Today's backup made by an earlier, sound close must survive.
+    const QString day = QDate::currentDate().toString("dd-MM-yyyy");
+    QVERIFY(TestFiles::write(root.path() + "/Sauvegardes_journalieres/Test1_" + day + "_.bib",
+                             "la copie de ce matin"));
+    const auto before = snapshot(root.path());
+
+    QProcess p;
+    start(p, dir, root.path());
+    // The message is on stderr while its box waits; a shutdown then ends the program.
+    QString err;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (err += QString::fromLocal8Bit(p.readAllStandardError())).contains(named), 20000);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    QCOMPARE(snapshot(root.path()), before); // no table added, no copy, no lock left
+}
+
+void TestProgram::lockedDatabaseIsReportedWithoutLeftovers() {
+    QTemporaryDir root;
+    const QString dir = root.path() + "/Pretalis";
+    prepare(dir);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "holder");
+        db.setDatabaseName(dir + "/Test1.bib");
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("BEGIN EXCLUSIVE"));
+        QProcess p;
+        start(p, dir, root.path());
+        QString err;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (err += QString::fromLocal8Bit(p.readAllStandardError())).contains("Test1.bib"), 30000);
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(q.exec("ROLLBACK"));
+    }
+    QSqlDatabase::removeDatabase("holder");
+    QVERIFY(!QFile::exists(dir + "/Test1.bib-journal"));
+    QVERIFY(!QFile::exists(dir + "/pretalis.lock"));
+}
+
+void TestProgram::lockWithoutLiveOwnerIsTakenOver() {
+    QTemporaryDir root;
+    const QString dir = root.path() + "/Pretalis";
+    prepare(dir);
+    QVERIFY(TestFiles::write(dir + "/pretalis.lock", QByteArray())); // left by a crash
+    QProcess p;
+    start(p, dir, root.path());
+    // The window opens: the lock now names the running program.
+    QTRY_VERIFY_WITH_TIMEOUT(TestFiles::read(dir + "/pretalis.lock")
+                                 .startsWith(QByteArray::number(p.processId()) + "\n"),
+                             20000);
+    QCOMPARE(p.state(), QProcess::Running);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 0);
+}
+
+void TestProgram::sigtermAtAnyMomentEndsTheProgram_data() {
+    QTest::addColumn<int>("delayMs");
+    for (int ms : {0, 15, 40, 60, 90, 150, 300, 800})
+        QTest::addRow("%d ms", ms) << ms;
+}
+
+void TestProgram::sigtermAtAnyMomentEndsTheProgram() {
+    QFETCH(int, delayMs);
+    QTemporaryDir root;
+    const QString dir = root.path() + "/Pretalis";
+    prepare(dir);
+    QProcess p;
+    start(p, dir, root.path());
+    QVERIFY(p.waitForStarted());
+    QTest::qWait(delayMs);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    QVERIFY2(p.waitForFinished(20000), "still running after SIGTERM");
+    // Before main() the system's own default ends it; from then on it ends cleanly.
+    if (delayMs >= 40) {
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(!QFile::exists(dir + "/pretalis.lock"));
+    }
+    // Whatever the moment, the next start is not refused.
+    QProcess next;
+    start(next, dir, root.path());
+    QTRY_VERIFY_WITH_TIMEOUT(TestFiles::read(dir + "/pretalis.lock")
+                                 .startsWith(QByteArray::number(next.processId()) + "\n"),
+                             20000);
+    ::kill(pid_t(next.processId()), SIGTERM);
+    QVERIFY(next.waitForFinished(20000));
+    QCOMPARE(next.exitCode(), 0);
+}
+
+PRETALIS_TEST(TestProgram)
+#include "tst_Program.moc"
