@@ -1,40 +1,26 @@
 #include "app/CommandLine.h"
+#include "app/Commands.h"
 #include "app/MainWindow.h"
 #include "app/Session.h"
 #include "app/SignalWatcher.h"
 #include "app/Splash.h"
 #include "ui/QtPrompter.h"
+#include "ui/Workbench.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLockFile>
 #include <QTimer>
-#include <cstdio>
-
-#ifndef PRETALIS_VERSION
-#define PRETALIS_VERSION "0"
-#endif
 
 int main(int argc, char* argv[]) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    const CommandLine line = CommandLine::parse(args);
-    if (!line.error.isEmpty()) {
-        std::fprintf(stderr, "%s\n%s\n", line.error.toLocal8Bit().constData(),
-                     CommandLine::usage().toLocal8Bit().constData());
-        return 2;
-    }
-    if (line.help) {
-        std::printf("%s\n", CommandLine::usage().toLocal8Bit().constData());
-        return 0;
-    }
-    if (line.version) {
-        std::printf("Pretalis %s\n", PRETALIS_VERSION);
-        return 0;
-    }
-    if (!line.command.isEmpty()) {
+    Workbench workbench;
+    registerAllCommands(workbench);
+    CommandLine line(workbench, args);
+    if (!line.opensWindow()) {
         // Commands never open a window; barcodes still need fonts, hence a headless GUI.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
@@ -48,8 +34,8 @@ int main(int argc, char* argv[]) {
     SignalWatcher signalWatcher;
 
     // One program per data folder: a second start ends at once, without window or message.
-    QDir().mkpath(line.dataDir);
-    QLockFile lock(line.dataDir + QStringLiteral("/pretalis.lock"));
+    QDir().mkpath(line.dataDir());
+    QLockFile lock(line.dataDir() + QStringLiteral("/pretalis.lock"));
     if (!lock.tryLock(0))
         return 0;
 
@@ -59,7 +45,7 @@ int main(int argc, char* argv[]) {
 
     auto prompter = std::make_unique<QtPrompter>();
     QtPrompter* qtPrompter = prompter.get();
-    Session session(line.dataDir, std::move(prompter));
+    Session session(line.dataDir(), std::move(prompter));
     QString error;
     if (!session.open(&error)) {
         splash.close();
