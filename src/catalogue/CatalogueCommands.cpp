@@ -8,7 +8,7 @@
 #include "core/Texts.h"
 #include "ui/Workbench.h"
 
-#include <limits>
+#include <QBuffer>
 
 namespace {
 using Invocation = Workbench::Invocation;
@@ -79,17 +79,24 @@ int barcode(Invocation& line) {
     const QString file = line.value(line.isSet(svg) ? svg : png);
     if (file.isEmpty())
         return line.usageError(QStringLiteral("Le nom du fichier est vide."));
-    const std::optional<int> module =
-        line.intValue(QStringLiteral("module"), 4, 1, std::numeric_limits<int>::max());
+    // A module of a few hundred pixels already makes a picture of gigabytes.
+    const std::optional<int> module = line.intValue(QStringLiteral("module"), 4, 1, 20);
     if (!module)
-        return line.usageError(QStringLiteral("--module attend un nombre positif."));
+        return line.usageError(QStringLiteral("--module attend un nombre de 1 à 20."));
 
     const Barcode barcode = Barcode::fromStoredText(line.arguments().first());
+    QByteArray bytes;
+    if (line.isSet(svg)) {
+        bytes = barcode.toSvg(*module).toUtf8();
+    } else {
+        QBuffer buffer(&bytes);
+        if (!buffer.open(QIODevice::WriteOnly) || !barcode.toImage(*module).save(&buffer, "PNG")) {
+            line.err(QStringLiteral("Impossible de dessiner le code-barres en PNG."));
+            return 1;
+        }
+    }
     QString error;
-    const bool written = line.isSet(svg)
-                             ? TextFile::writeBytes(file, barcode.toSvg(*module).toUtf8(), &error)
-                             : barcode.toImage(*module).save(file, "PNG");
-    if (!written) {
+    if (!TextFile::writeBytes(file, bytes, &error)) {
         line.err(QStringLiteral("Impossible d'écrire %1 (%2).").arg(file, error));
         return 1;
     }
@@ -118,7 +125,8 @@ void registerCatalogueCommands(Workbench& workbench) {
           QCommandLineOption(QStringLiteral("png"), QStringLiteral("écrit une image PNG"),
                              QStringLiteral("FICHIER")),
           QCommandLineOption(QStringLiteral("module"),
-                             QStringLiteral("pixels par barre élémentaire (4 par défaut)"),
+                             QStringLiteral("pixels par barre élémentaire, de 1 à 20 (4 par "
+                                            "défaut)"),
                              QStringLiteral("N"))},
          barcode});
 }

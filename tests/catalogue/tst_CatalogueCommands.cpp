@@ -39,11 +39,13 @@ void TestCatalogueCommands::barcodeWritesAPicture_data() {
         << QStringList{"--svg", "F", "*00042*"} << 0 << true << "";
     QTest::newRow("unknown text: empty frame")
         << QStringList{"pas un code", "--png", "F"} << 1 << true << "pas un code-barres connu";
+    QTest::newRow("module 1000") << QStringList{"9HSMARA*gbchfi+", "--png", "F", "--module", "1000"}
+                                 << 2 << false << "--module attend un nombre de 1 à 20";
     QTest::newRow("module 0") << QStringList{"9HSMARA*gbchfi+", "--svg", "F", "--module", "0"} << 2
-                              << false << "--module attend un nombre";
+                              << false << "--module attend un nombre de 1 à 20";
     QTest::newRow("module not a number")
         << QStringList{"9HSMARA*gbchfi+", "--png", "F", "--module", "4px"} << 2 << false
-        << "--module attend un nombre";
+        << "--module attend un nombre de 1 à 20";
     QTest::newRow("svg and png") << QStringList{"9HSMARA*gbchfi+", "--png", "F", "--svg", "F"} << 2
                                  << false << "Utilisation : pretalis barcode";
     QTest::newRow("no file") << QStringList{"9HSMARA*gbchfi+"} << 2 << false
