@@ -1,237 +1,281 @@
 #include "app/CommandLine.h"
 
 #include "app/Session.h"
-#include "catalogue/Codes.h"
-#include "core/Barcode.h"
+#include "core/AppPaths.h"
+#include "core/BatchProgress.h"
 #include "core/BatchPrompter.h"
-#include "core/TextFile.h"
-#include "core/Texts.h"
 #include "db/DatabaseError.h"
-#include "db/SyntheticLibrary.h"
 
-#include <QFileInfo>
-#include <QImage>
-
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#ifndef PRETALIS_VERSION
+#define PRETALIS_VERSION "0"
+#endif
 
 namespace {
-void printErr(const QString& text) {
-    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
-}
-void printOut(const QString& text) {
-    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+const QString dataDirOption = QStringLiteral("data-dir");
+const QString helpOption = QStringLiteral("help");
+const QString versionOption = QStringLiteral("version");
+
+void print(FILE* stream, const QString& text) {
+    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stream);
 }
 
-// Reads "--name N" from a command's arguments; false with a message when N is not a number.
-bool intOption(const QStringList& args, const QString& name, int& value, QString* error) {
-    const int at = args.indexOf(name);
-    if (at < 0)
-        return true;
-    bool ok = false;
-    const int n = args.value(at + 1).toInt(&ok);
-    if (!ok || n < 0) {
-        *error = QStringLiteral("%1 attend un nombre positif.").arg(name);
-        return false;
-    }
-    value = n;
-    return true;
+// The help is the runner's own row: it reads the table.
+const Workbench::LineCommand& helpRow() {
+    static const Workbench::LineCommand row{
+        QStringLiteral("help"),
+        QStringLiteral("help [COMMANDE]"),
+        QStringLiteral("affiche l'aide de toutes les commandes ou d'une seule"),
+        {},
+        {}};
+    return row;
 }
 
-int openSession(Session& session) {
-    QString error;
-    if (!session.open(&error)) {
-        printErr(error);
-        return 1;
-    }
-    return 0;
-}
-
-int runInit(const CommandLine& line) {
-    Session session(line.dataDir, std::make_unique<BatchPrompter>());
-    if (const int status = openSession(session))
-        return status;
-    printOut(QStringLiteral("Dossier de données prêt : %1").arg(session.paths().dataDir()));
-    return 0;
-}
-
-int runGenerate(const CommandLine& line) {
-    SyntheticLibrary::Options options;
-    QString error;
-    const QStringList& args = line.arguments;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] != QLatin1String("--copies") && args[i] != QLatin1String("--borrowers")) {
-            printErr(QStringLiteral("Option inconnue pour generate : %1").arg(args[i]));
-            return 2;
-        }
-        ++i;
-    }
-    if (!intOption(args, QStringLiteral("--copies"), options.copies, &error) ||
-        !intOption(args, QStringLiteral("--borrowers"), options.borrowers, &error)) {
-        printErr(error);
-        return 2;
-    }
-    Session session(line.dataDir, std::make_unique<BatchPrompter>());
-    if (const int status = openSession(session))
-        return status;
-    try {
-        const SyntheticLibrary::Result r = SyntheticLibrary::generate(session.db(), options);
-        printOut(QStringLiteral("%1 exemplaires (%2 titres), %3 emprunteurs, %4 prêts dont %5 en "
-                                "retard.")
-                     .arg(r.copies)
-                     .arg(r.titles)
-                     .arg(r.borrowers)
-                     .arg(r.loans)
-                     .arg(r.overdue));
-    } catch (const DatabaseError& e) {
-        printErr(e.message());
-        return 1;
-    }
-    return 0;
-}
-// The language texts for messages of commands: the data folder's French file, else the
-// installation's.
-Texts commandTexts(const QString& dataDir) {
-    Texts texts;
-    const AppPaths paths(dataDir, AppPaths::defaultTemplateDir());
-    if (!texts.load(paths.path("Languages/francais.txt")))
-        texts.load(paths.resolveUnder(paths.templateDir(), "Languages/francais.txt"));
-    return texts;
-}
-
-QString kindName(Codes::Kind kind) {
-    switch (kind) {
-    case Codes::Kind::Article:
-        return QStringLiteral("code article (livre numérique)");
-    case Codes::Kind::Periodical:
-        return QStringLiteral("code de périodique");
-    case Codes::Kind::Isbn13:
-        return QStringLiteral("ISBN-13 (livre)");
-    case Codes::Kind::Other13:
-        return QStringLiteral("autre code à 13 caractères");
-    case Codes::Kind::Isbn10:
-        return QStringLiteral("ISBN-10");
-    case Codes::Kind::Stored:
-        return QStringLiteral("numéro interne ou code déjà enregistré");
+// The first word that is neither an option nor the value of --data-dir. Options of a command
+// are only known once its name is, so they come after it.
+QString commandName(const QStringList& arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& word = arguments.at(i);
+        if (word == QLatin1String("--"))
+            return arguments.value(i + 1);
+        if (word == QLatin1String("--") + dataDirOption)
+            ++i;
+        else if (word.size() < 2 || !word.startsWith(QLatin1Char('-')))
+            return word;
     }
     return QString();
 }
 
-int runCode(const CommandLine& line) {
-    if (line.arguments.isEmpty()) {
-        printErr(QStringLiteral("Utilisation : pretalis code CODE..."));
-        return 2;
-    }
-    int status = 0;
-    const Texts texts = commandTexts(line.dataDir);
-    for (const QString& raw : line.arguments) {
-        const Codes::Prepared p = Codes::prepareScan(raw);
-        if (!p.failed.isEmpty()) {
-            printErr(texts.a(A244) + p.failed);
-            status = 1;
-            continue;
-        }
-        printOut(raw);
-        printOut(QStringLiteral("  genre : %1").arg(kindName(p.kind)));
-        printOut(QStringLiteral("  code : %1").arg(p.code));
-        if (p.kind == Codes::Kind::Isbn13)
-            printOut(QStringLiteral("  ISBN-13 : %1").arg(p.code));
-        if (!p.isbn10.isEmpty())
-            printOut(QStringLiteral("  ISBN-10 : %1").arg(p.isbn10));
-        if (const std::optional<QString> ean = Codes::ean13FontText(p.code);
-            ean && p.code.size() == 13)
-            printOut(QStringLiteral("  texte EAN-13 : %1").arg(*ean));
-        printOut(QStringLiteral("  texte Code 39 : %1").arg(Codes::code39Text(p.code)));
-        if (const std::optional<QString> stored = Codes::storedBarcodeText(p.code, p.isbn10))
-            printOut(QStringLiteral("  code-barres enregistré : %1").arg(*stored));
-    }
-    return status;
+QString spelled(const QString& name) {
+    return (name.size() == 1 ? QLatin1String("-") : QLatin1String("--")) + name;
 }
 
-int runBarcode(const CommandLine& line) {
-    const QStringList& args = line.arguments;
-    const int svgAt = int(args.indexOf("--svg"));
-    const int pngAt = int(args.indexOf("--png"));
-    const int at = svgAt >= 0 ? svgAt : pngAt;
-    if (args.isEmpty() || at < 1 || at + 1 >= args.size()) {
-        printErr(QStringLiteral("Utilisation : pretalis barcode TEXTE --svg|--png FICHIER "
-                                "[--module N]"));
-        return 2;
-    }
-    int module = 4;
-    QString error;
-    if (!intOption(args, QStringLiteral("--module"), module, &error) || module < 1) {
-        printErr(error.isEmpty() ? QStringLiteral("--module attend un nombre positif.") : error);
-        return 2;
-    }
-    const Barcode barcode = Barcode::fromStoredText(args.first());
-    const QString file = args.at(at + 1);
-    const bool written = svgAt >= 0
-                             ? TextFile::writeBytes(file, barcode.toSvg(module).toUtf8(), &error)
-                             : barcode.toImage(module).save(file, "PNG");
-    if (!written) {
-        printErr(QStringLiteral("Impossible d'écrire %1 %2").arg(file, error));
-        return 1;
-    }
-    if (!barcode.isValid())
-        printErr(QStringLiteral("Ce texte n'est pas un code-barres connu : cadre vide écrit."));
-    return barcode.isValid() ? 0 : 1;
+// "-h, --help" or "--module N".
+QString spelled(const QCommandLineOption& option) {
+    QStringList names;
+    for (const QString& name : option.names())
+        names << spelled(name);
+    QString text = names.join(QStringLiteral(", "));
+    if (!option.valueName().isEmpty())
+        text += QLatin1Char(' ') + option.valueName();
+    return text;
 }
+
+const QCommandLineOption* findOption(const QList<QCommandLineOption>& options, QString word) {
+    while (word.startsWith(QLatin1Char('-')))
+        word.remove(0, 1);
+    word = word.section(QLatin1Char('='), 0, 0);
+    for (const QCommandLineOption& option : options)
+        if (option.names().contains(word))
+            return &option;
+    return nullptr;
+}
+
+// QCommandLineParser's messages are English; this program speaks French. Besides unknown
+// options it fails on a switch given a value ("--help=x") and on a value missing at the end.
+QString parseError(const QCommandLineParser& parser, const QList<QCommandLineOption>& options,
+                   const QStringList& arguments) {
+    QStringList unknown;
+    for (const QString& name : parser.unknownOptionNames())
+        unknown << spelled(name);
+    if (!unknown.isEmpty())
+        return QStringLiteral("Option inconnue : %1").arg(unknown.join(QStringLiteral(", ")));
+    for (const QString& word : arguments) {
+        if (word == QLatin1String("--"))
+            break;
+        const QCommandLineOption* option = findOption(options, word);
+        if (option && option->valueName().isEmpty() && word.contains(QLatin1Char('=')))
+            return QStringLiteral("L'option %1 ne prend pas de valeur.")
+                .arg(word.section(QLatin1Char('='), 0, 0));
+    }
+    if (!arguments.isEmpty())
+        return QStringLiteral("L'option %1 attend une valeur.").arg(arguments.last());
+    return parser.errorText();
+}
+
+// Two columns: what is typed, what it does; a left side too wide gets a line of its own.
+QString columns(const QList<QPair<QString, QString>>& rows) {
+    constexpr qsizetype widest = 36;
+    qsizetype width = 0;
+    for (const auto& row : rows)
+        if (row.first.size() <= widest)
+            width = std::max(width, row.first.size());
+    QStringList lines;
+    for (const auto& [left, right] : rows) {
+        if (left.size() <= width)
+            lines << QStringLiteral("  ") + left.leftJustified(width + 2) + right;
+        else
+            lines << QStringLiteral("  ") + left << QString(width + 4, QLatin1Char(' ')) + right;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString optionColumns(const QList<QCommandLineOption>& options) {
+    QList<QPair<QString, QString>> rows;
+    for (const QCommandLineOption& option : options)
+        rows.append({spelled(option), option.description()});
+    return columns(rows);
+}
+
+// A command as typed: the Session is opened on the first call of library(), so commands that
+// need no database leave the data folder alone.
+class LineInvocation : public Workbench::Invocation {
+public:
+    LineInvocation(const QCommandLineParser& parser, const QStringList& arguments,
+                   const QString& dataDir, const QString& usage)
+        : m_parser(parser), m_arguments(arguments), m_dataDir(dataDir), m_usage(usage) {}
+
+    QStringList arguments() const override { return m_arguments; }
+    bool isSet(const QString& option) const override { return m_parser.isSet(option); }
+    QString value(const QString& option) const override { return m_parser.value(option); }
+    QString dataDir() const override { return m_dataDir; }
+
+    Library& library() override {
+        if (!m_session) {
+            auto session = std::make_unique<Session>(m_dataDir, std::make_unique<BatchPrompter>());
+            QString error;
+            if (!session->open(&error))
+                throw std::runtime_error(error.toStdString());
+            m_session = std::move(session);
+        }
+        return m_session->library();
+    }
+
+    Progress& progress() override { return m_progress; }
+
+    int usageError(const QString& message) override {
+        err(message);
+        err(m_usage);
+        return 2;
+    }
+
+private:
+    const QCommandLineParser& m_parser;
+    QStringList m_arguments;
+    QString m_dataDir;
+    QString m_usage;
+    std::unique_ptr<Session> m_session;
+    BatchProgress m_progress;
+};
 } // namespace
 
-CommandLine CommandLine::parse(const QStringList& argv) {
-    CommandLine line;
-    for (int i = 0; i < argv.size(); ++i) {
-        const QString& arg = argv.at(i);
-        if (!line.command.isEmpty()) {
-            line.arguments << arg;
-        } else if (arg == QLatin1String("--data-dir")) {
-            if (i + 1 >= argv.size()) {
-                line.error = QStringLiteral("--data-dir attend un dossier.");
-                return line;
-            }
-            line.dataDir = argv.at(++i);
-        } else if (arg.startsWith(QLatin1String("--data-dir="))) {
-            line.dataDir = arg.mid(11);
-        } else if (arg == QLatin1String("--version")) {
-            line.version = true;
-        } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            line.help = true;
-        } else if (arg.startsWith(QLatin1Char('-'))) {
-            line.error = QStringLiteral("Option inconnue : %1").arg(arg);
-            return line;
-        } else {
-            line.command = arg;
+CommandLine::CommandLine(const Workbench& workbench, const QStringList& arguments)
+    : m_workbench(workbench) {
+    m_globalOptions = {
+        QCommandLineOption(dataDirOption,
+                           QStringLiteral("dossier de données (sinon $PRETALIS_HOME, sinon "
+                                          "~/Pretalis)"),
+                           QStringLiteral("DOSSIER")),
+        QCommandLineOption({QStringLiteral("h"), helpOption}, QStringLiteral("affiche l'aide")),
+        QCommandLineOption(versionOption, QStringLiteral("affiche la version du programme")),
+    };
+    QList<QCommandLineOption> options = m_globalOptions;
+    m_name = commandName(arguments);
+    if (!m_name.isEmpty() && m_name != helpRow().name) {
+        m_command = m_workbench.lineCommand(m_name);
+        if (!m_command) {
+            m_error = QStringLiteral("Commande inconnue : %1").arg(m_name);
+            return;
         }
+        options += m_command->options;
     }
-    line.dataDir = AppPaths::resolveDataDir(line.dataDir);
-    return line;
+    m_parser.addOptions(options);
+    if (!m_parser.parse(QStringList{QStringLiteral("pretalis")} + arguments)) {
+        m_error = parseError(m_parser, options, arguments);
+        return;
+    }
+    m_arguments = m_parser.positionalArguments().mid(m_name.isEmpty() ? 0 : 1);
+    // An empty folder name is a mistake, not a wish for the default folder.
+    if (m_parser.isSet(dataDirOption) && m_parser.value(dataDirOption).isEmpty()) {
+        m_error = QStringLiteral("--data-dir attend un dossier.");
+        return;
+    }
+    m_dataDir = AppPaths::resolveDataDir(m_parser.value(dataDirOption));
 }
 
-QString CommandLine::usage() {
-    return QStringLiteral(
-        "Utilisation : pretalis [--data-dir DOSSIER] [COMMANDE ...]\n"
-        "Sans commande, la fenêtre de Pretalis s'ouvre.\n"
-        "Dossier de données : --data-dir, sinon $PRETALIS_HOME, sinon ~/Pretalis.\n"
-        "Commandes :\n"
-        "  init                                   prépare le dossier de données et la base\n"
-        "  generate [--copies N] [--borrowers B]  ajoute une bibliothèque fictive (démonstration)\n"
-        "  code CODE...                           prépare un code comme une douchette et affiche\n"
-        "                                         ses formes (ISBN-13, ISBN-10, EAN-13, Code 39)\n"
-        "  barcode TEXTE --svg|--png FICHIER [--module N]\n"
-        "                                         dessine le code-barres d'un texte enregistré\n"
-        "Options : --version, --help");
+bool CommandLine::opensWindow() const {
+    return m_error.isEmpty() && m_name.isEmpty() && !m_parser.isSet(helpOption) &&
+           !m_parser.isSet(versionOption);
 }
 
-int CommandLine::run() const {
-    if (command == QLatin1String("init"))
-        return runInit(*this);
-    if (command == QLatin1String("generate"))
-        return runGenerate(*this);
-    if (command == QLatin1String("code"))
-        return runCode(*this);
-    if (command == QLatin1String("barcode"))
-        return runBarcode(*this);
-    printErr(QStringLiteral("Commande inconnue : %1").arg(command));
-    printErr(usage());
-    return 2;
+QString CommandLine::usage() const {
+    QList<QPair<QString, QString>> rows;
+    for (const Workbench::LineCommand& command : m_workbench.lineCommands())
+        rows.append({command.usage, command.summary});
+    rows.append({helpRow().usage, helpRow().summary});
+    return QStringLiteral("Utilisation : pretalis [--data-dir DOSSIER] [COMMANDE ...]\n"
+                          "Sans commande, la fenêtre de Pretalis s'ouvre.\n"
+                          "Commandes :\n") +
+           columns(rows) + QStringLiteral("\nOptions générales, avant ou après la commande :\n") +
+           optionColumns(m_globalOptions);
+}
+
+QString CommandLine::usage(const Workbench::LineCommand& command) const {
+    QString text =
+        QStringLiteral("Utilisation : pretalis %1\n%2").arg(command.usage, command.summary);
+    if (!command.options.isEmpty())
+        text += QStringLiteral("\nOptions :\n") + optionColumns(command.options);
+    QStringList global;
+    for (const QCommandLineOption& option : m_globalOptions)
+        global << spelled(option);
+    return text + QStringLiteral("\nOptions générales : ") + global.join(QStringLiteral(", "));
+}
+
+int CommandLine::help() {
+    if (m_command) {
+        print(stdout, usage(*m_command));
+        return 0;
+    }
+    if (m_arguments.isEmpty() || m_name != helpRow().name) {
+        print(stdout, usage());
+        return 0;
+    }
+    if (m_arguments.size() > 1) {
+        print(stderr, QStringLiteral("Une seule commande à la fois."));
+        print(stderr, usage(helpRow()));
+        return 2;
+    }
+    const QString& name = m_arguments.first();
+    const Workbench::LineCommand* command =
+        name == helpRow().name ? &helpRow() : m_workbench.lineCommand(name);
+    if (!command) {
+        print(stderr, QStringLiteral("Commande inconnue : %1").arg(name));
+        print(stderr, usage());
+        return 2;
+    }
+    print(stdout, usage(*command));
+    return 0;
+}
+
+int CommandLine::run() {
+    if (!m_error.isEmpty()) {
+        print(stderr, m_error);
+        print(stderr, m_command ? usage(*m_command) : usage());
+        return 2;
+    }
+    if (m_parser.isSet(versionOption)) {
+        print(stdout, QStringLiteral("Pretalis " PRETALIS_VERSION));
+        return 0;
+    }
+    if (m_parser.isSet(helpOption) || m_name == helpRow().name)
+        return help();
+    if (!m_command)
+        return 0;
+    LineInvocation invocation(m_parser, m_arguments, m_dataDir, usage(*m_command));
+    // One of the places errors end: a failed command reports and exits, never aborts.
+    try {
+        return m_command->handler(invocation);
+    } catch (const DatabaseError& e) {
+        invocation.err(e.message());
+    } catch (const std::bad_alloc&) {
+        invocation.err(QStringLiteral("Mémoire insuffisante pour la commande %1.").arg(m_name));
+    } catch (const std::exception& e) {
+        invocation.err(QString::fromUtf8(e.what()));
+    }
+    return 1;
 }

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/Access.h"
+#include "app/Commands.h"
 #include "app/HomePanel.h"
 #include "app/LanguageWindow.h"
 #include "app/Shutdown.h"
@@ -41,6 +42,7 @@ MainWindow::MainWindow(Library& library, QWidget* parent)
     m_tips = new TipsWindow(library, this);
     m_language = new LanguageWindow(library, this);
     registerWindowCommands(m_workbench, *this, library);
+    registerAllCommands(m_workbench);
     buildMenus();
     connect(&library, &Library::roleChanged, this, &MainWindow::applyRole);
     // Commands that would conflict wait while one runs in a nested event loop.

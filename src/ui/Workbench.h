@@ -93,6 +93,8 @@ public:
     // runner: message, exit 1).
     virtual Library& library() = 0;
     virtual Progress& progress() = 0;
+    // A wrong command line: `message` and the command's usage on stderr; returns exit status 2.
+    virtual int usageError(const QString& message) = 0;
     void out(const QString& text) const;
     void err(const QString& text) const;
     // A whole number option (absent: `fallback`); nothing when it is not one in [min, max].

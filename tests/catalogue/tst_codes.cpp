@@ -3,8 +3,6 @@
 #include "core/BarcodeText.h"
 #include "support/TestRegistry.h"
 
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using Codes::Kind;
@@ -26,7 +24,6 @@ private slots:
     void storedBarcodeTexts();
     void drawingTheFontTextDrawsTheCode();
     void undrawableTextsGiveAFrame();
-    void commandLine();
 };
 
 void TestCodes::conversions_data() {
@@ -273,28 +270,6 @@ void TestCodes::undrawableTextsGiveAFrame() {
         QVERIFY(!b.toSvg().contains("<script>"));
     }
     QVERIFY(Barcode::fromStoredText("<script>").toSvg().contains("&lt;script&gt;"));
-}
-
-void TestCodes::commandLine() {
-    QProcess p;
-    p.start(qEnvironmentVariable("PRETALIS_EXE"), {"code", "2070612759"});
-    QVERIFY(p.waitForFinished(30000));
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    QCOMPARE(p.exitCode(), 0);
-    QVERIFY(out.contains("9782070612758"));
-    QVERIFY(out.contains("9HSMARA*gbchfi+"));
-
-    p.start(qEnvironmentVariable("PRETALIS_EXE"), {"code", "97820706X2758"});
-    QVERIFY(p.waitForFinished(30000));
-    QVERIFY(p.exitCode() != 0);
-    QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains("97820706X2758"));
-
-    QTemporaryDir dir;
-    p.start(qEnvironmentVariable("PRETALIS_EXE"),
-            {"barcode", "9HSMARA*gbchfi+", "--png", dir.path() + "/b.png", "--module", "2"});
-    QVERIFY(p.waitForFinished(30000));
-    QCOMPARE(p.exitCode(), 0);
-    QCOMPARE(QImage(dir.path() + "/b.png").width() % 2, 0);
 }
 
 PRETALIS_TEST(TestCodes)

@@ -1,0 +1,10 @@
+#include "app/Commands.h"
+
+#include "app/LibraryCommands.h"
+#include "catalogue/CatalogueCommands.h"
+
+// A new feature adds its register function here, and nowhere else.
+void registerAllCommands(Workbench& workbench) {
+    registerLibraryLineCommands(workbench);
+    registerCatalogueCommands(workbench);
+}
