@@ -59,9 +59,13 @@ QString AppPaths::coverBankDir() const {
 }
 
 void AppPaths::setFolders(const QString& dailyBackups, const QString& coverBank) {
-    m_dailyBackupsDir =
-        dailyBackups.trimmed().isEmpty() ? QString() : clean(dailyBackups.trimmed());
-    m_coverBankDir = coverBank.trimmed().isEmpty() ? QString() : clean(coverBank.trimmed());
+    // A relative folder is taken inside the data folder, never the folder we were started in.
+    const auto folder = [this](const QString& setting) {
+        const QString t = setting.trimmed();
+        return t.isEmpty() ? QString() : clean(QDir(m_dataDir).absoluteFilePath(t));
+    };
+    m_dailyBackupsDir = folder(dailyBackups);
+    m_coverBankDir = folder(coverBank);
 }
 
 const QStringList& AppPaths::folders() {

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/Shutdown.h"
 #include "app/Startup.h"
+#include "core/TextFile.h"
 #include "db/ItemStore.h"
 #include "support/Files.h"
 #include "support/TestRegistry.h"
@@ -57,6 +58,7 @@ class TestLifecycle : public QObject {
 private slots:
     void emptyCatalogueMakesNoArrivalCopy();
     void arrivalCopyAndCoverNames();
+    void relativeFoldersAreInsideTheDataFolder();
     void fallbackPicturesAreRestored();
     void readOnlyFallbackStays();
     void closeRemovesUntitledAndArchives();
@@ -93,6 +95,23 @@ void TestLifecycle::arrivalCopyAndCoverNames() {
     QVERIFY(!QFile::exists(t.paths.path("livres/Jaquettes/.jpg")));
     QCOMPARE(t.library.keywordTable().value(1), QString("ABEILLE"));
     QCOMPARE(t.library.keywordTable().last(), QString("ZZZZZ"));
+}
+
+void TestLifecycle::relativeFoldersAreInsideTheDataFolder() {
+    UiTestLibrary t;
+    add(t.db, "Le Petit Prince");
+    TextFile::writeLines(t.paths.path("fichier.ini"),
+                         {"[Dossiers]", "Sauvegardes=relbk", "BanqueImages=../banque"});
+    // Started from another folder, as a desktop launcher does.
+    QTemporaryDir elsewhere;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    const Startup::Report report = Startup(t.library).run();
+    QDir::setCurrent(before);
+    QCOMPARE(QFileInfo(report.arrivalCopy).absolutePath(), t.paths.dataDir() + "/relbk");
+    QCOMPARE(t.paths.coverBankDir(),
+             QFileInfo(t.paths.dataDir() + "/../banque").absoluteFilePath());
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
 }
 
 void TestLifecycle::fallbackPicturesAreRestored() {
