@@ -219,11 +219,21 @@ void TestLifecycle::secondStartEndsAndSigtermCloses() {
     QCOMPARE(QProcess::execute(
                  exe, {"--data-dir", dir, "generate", "--copies", "20", "--borrowers", "3"}),
              0);
+    // The program runs on the system's clock: its day is taken around the run, so a run
+    // across midnight finds the day the program used.
+    const QDate dayBefore = QDate::currentDate();
     QProcess first;
     first.start(exe, {"--data-dir", dir});
-    const QString day = QDate::currentDate().toString("dd-MM-yyyy");
     const QString backupsDir = root.path() + "/Sauvegardes_journalieres/";
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(backupsDir + "Test1_" + day + "_entree.bib"), 20000);
+    const auto copyOf = [&](const QString& kind) {
+        for (const QDate& d : {dayBefore, QDate::currentDate()}) {
+            const QString path = backupsDir + "Test1_" + d.toString("dd-MM-yyyy") + kind;
+            if (QFile::exists(path))
+                return path;
+        }
+        return QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!copyOf("_entree.bib").isEmpty(), 20000);
 
     QProcess second;
     QElapsedTimer timer;
@@ -238,9 +248,8 @@ void TestLifecycle::secondStartEndsAndSigtermCloses() {
     QVERIFY(first.waitForFinished(20000));
     QCOMPARE(first.exitStatus(), QProcess::NormalExit);
     QCOMPARE(first.exitCode(), 0);
-    QVERIFY(QFile::exists(backupsDir + "Test1_" + day + "_.bib"));
-    QCOMPARE(onlyEntry(backupsDir + "Test1_" + day + "_.ZIP").second,
-             TestFiles::read(backupsDir + "Test1_" + day + "_.bib"));
+    QVERIFY(!copyOf("_.bib").isEmpty());
+    QCOMPARE(onlyEntry(copyOf("_.ZIP")).second, TestFiles::read(copyOf("_.bib")));
 }
 
 PRETALIS_TEST(TestLifecycle)

@@ -320,6 +320,19 @@ void TestSettingsPanels::languageWindowAcceptsOnlyTxt() {
     QCOMPARE(iniValue(t, "Language", "Language"), QString("info_francais.txt"));
     QCOMPARE(t.prompter.texts(), QStringList{"Restart Pretalis"});
     QCOMPARE(window.label()->text(), QString("Language info_francais.txt"));
+
+    // Offered but refused: OK does nothing, says nothing, writes nothing.
+    t.prompter.clear();
+    TextFile::writeLines(t.paths.path("Languages/ANGLAIS.TXT"), {"File"});
+    QVERIFY(QDir().mkpath(t.paths.path("Languages/dossier.txt")));
+    window.refresh();
+    QVERIFY(window.choice()->findText("dossier.txt") < 0); // folders are not offered
+    const QByteArray before = TestFiles::read(t.paths.path("fichier.ini"));
+    window.choice()->setCurrentText("ANGLAIS.TXT");
+    QCOMPARE(window.choice()->currentText(), QString("ANGLAIS.TXT"));
+    window.confirm();
+    QCOMPARE(TestFiles::read(t.paths.path("fichier.ini")), before);
+    QVERIFY(t.prompter.texts().isEmpty());
 }
 
 void TestSettingsPanels::tipsAreDrawnFromTheFile() {
@@ -342,6 +355,14 @@ void TestSettingsPanels::tipsAreDrawnFromTheFile() {
     tips.setRandom([](int) { return 0; });
     tips.nextTip();
     QCOMPARE(tips.text(), lines.at(0));
+
+    // Shown, "Terminer" has the focus: Return closes the window.
+    tips.prepare(false);
+    tips.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tips));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tips.closeButton()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!tips.isVisible());
 }
 
 void TestSettingsPanels::tipsShowStockTakeInstructions() {
