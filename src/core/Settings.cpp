@@ -329,29 +329,31 @@ Outcome Settings::saveFile() {
 Outcome Settings::store(std::initializer_list<Field> fields, const QStringList& switches,
                         std::initializer_list<Field> after) {
     if (!m_open)
-        return Outcome::failure(
-            QStringLiteral("Les réglages n'ont pas été lus : ils ne sont pas enregistrés."),
-            m_file.path());
-    for (Field field : fields) {
+        return notOpen();
+    const auto put = [this](Field field) {
         const Entry& e = entry(field);
         m_file.setValue(QString::fromUtf8(e.section), QString::fromUtf8(e.key), fieldText(field));
-    }
+    };
+    for (Field field : fields)
+        put(field);
     for (const QString& key : switches)
         m_file.setValue(key, key, flag(source(key)));
-    for (Field field : after) {
-        const Entry& e = entry(field);
-        m_file.setValue(QString::fromUtf8(e.section), QString::fromUtf8(e.key), fieldText(field));
-    }
+    for (Field field : after)
+        put(field);
     return saveFile();
 }
 
 Outcome Settings::storeLanguage(const QString& name) {
     if (!m_open)
-        return Outcome::failure(
-            QStringLiteral("Les réglages n'ont pas été lus : ils ne sont pas enregistrés."),
-            m_file.path());
+        return notOpen();
     m_file.setValue("Language", "Language", name);
     return saveFile();
+}
+
+Outcome Settings::notOpen() const {
+    return Outcome::failure(
+        QStringLiteral("Les réglages n'ont pas été lus : ils ne sont pas enregistrés."),
+        m_file.path());
 }
 
 QString Settings::storedLanguage() const {

@@ -149,6 +149,7 @@ public:
 
 private:
     Outcome saveFile();
+    Outcome notOpen() const;
 
     ProfileFile m_file;
     bool m_open = false;
