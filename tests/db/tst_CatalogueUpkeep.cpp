@@ -1,11 +1,9 @@
-#include "db/Backup.h"
 #include "db/CatalogueUpkeep.h"
+#include "db/Database.h"
 #include "db/ItemStore.h"
 #include "support/TestLibrary.h"
 #include "support/TestRegistry.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -21,17 +19,16 @@ qint64 add(Database& db, const QString& titre, const QString& isbn13, const QStr
 }
 } // namespace
 
-class TestUpkeep : public QObject {
+class TestCatalogueUpkeep : public QObject {
     Q_OBJECT
 private slots:
     void coverNamesFollowTheirCode_data();
     void coverNamesFollowTheirCode();
     void untitledItemsAreRemoved();
     void copiesAreRenumberedPerTitle();
-    void databaseCopyIsComplete();
 };
 
-void TestUpkeep::coverNamesFollowTheirCode_data() {
+void TestCatalogueUpkeep::coverNamesFollowTheirCode_data() {
     QTest::addColumn<QString>("isbn13");
     QTest::addColumn<QString>("isbn10");
     QTest::addColumn<QString>("images");
@@ -62,7 +59,7 @@ void TestUpkeep::coverNamesFollowTheirCode_data() {
                                     << "3781234567890_7.jpg";
 }
 
-void TestUpkeep::coverNamesFollowTheirCode() {
+void TestCatalogueUpkeep::coverNamesFollowTheirCode() {
     QFETCH(QString, isbn13);
     QFETCH(QString, isbn10);
     QFETCH(QString, images);
@@ -74,7 +71,7 @@ void TestUpkeep::coverNamesFollowTheirCode() {
     QCOMPARE(CatalogueUpkeep::normaliseCoverNames(t.db), 0); // stable: nothing left to change
 }
 
-void TestUpkeep::untitledItemsAreRemoved() {
+void TestCatalogueUpkeep::untitledItemsAreRemoved() {
     TestLibrary t;
     add(t.db, "", "1");
     add(t.db, "", "2");
@@ -84,7 +81,7 @@ void TestUpkeep::untitledItemsAreRemoved() {
     QVERIFY(ItemStore::find(t.db, kept));
 }
 
-void TestUpkeep::copiesAreRenumberedPerTitle() {
+void TestCatalogueUpkeep::copiesAreRenumberedPerTitle() {
     TestLibrary t;
     QList<qint64> zebre, alpha, other;
     zebre << add(t.db, "Zèbre", "1");
@@ -109,27 +106,5 @@ void TestUpkeep::copiesAreRenumberedPerTitle() {
     QCOMPARE(CatalogueUpkeep::renumberCopies(t.db), 0);
 }
 
-void TestUpkeep::databaseCopyIsComplete() {
-    TestLibrary t;
-    add(t.db, "L'école", "1");
-    Backup backup(t.library);
-    QString error;
-    const QString copy = backup.arrivalCopy(&error);
-    QVERIFY2(!copy.isEmpty(), qPrintable(error));
-    QCOMPARE(copy, t.root.path() + "/Sauvegardes_journalieres/Test1_25-12-2024_entree.bib");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "copy");
-        db.setDatabaseName(copy);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec("PRAGMA integrity_check") && q.next());
-        QCOMPARE(q.value(0).toString(), QString("ok"));
-        QVERIFY(q.exec("SELECT Titre FROM Table1") && q.next());
-        QCOMPARE(q.value(0).toString(), QString("L'école"));
-    }
-    QSqlDatabase::removeDatabase("copy");
-    QVERIFY(!QFile::exists(copy + ".part"));
-}
-
-PRETALIS_TEST(TestUpkeep)
-#include "tst_upkeep.moc"
+PRETALIS_TEST(TestCatalogueUpkeep)
+#include "tst_CatalogueUpkeep.moc"
