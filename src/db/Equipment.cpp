@@ -60,13 +60,13 @@ Equipment Equipment::fromRecord(const QSqlRecord& r) {
     e.Nombre = r.value("Nombre").toString();
     e.Lieu = r.value("Lieu").toString();
     e.FichierPhoto = r.value("FichierPhoto").toString();
-    e.Empruntable = Values::readYesNo(r.value("Empruntable"));
+    e.Empruntable = Values::storedYesNo(r.value("Empruntable"));
     e.CodeBarre = r.value("CodeBarre").toString();
     e.Remarques = r.value("Remarques").toString();
-    e.DateEmprunt = Values::readDate(r.value("DateEmprunt"));
-    e.DateRetourEnvisagee = Values::readDate(r.value("DateRetourEnvisagee"));
+    e.DateEmprunt = Values::storedDate(r.value("DateEmprunt"));
+    e.DateRetourEnvisagee = Values::storedDate(r.value("DateRetourEnvisagee"));
     e.Emprunteur = r.value("Emprunteur").toString();
-    e.DateCreation = Values::readDate(r.value("DateCreation"));
+    e.DateCreation = Values::storedDate(r.value("DateCreation"));
     e.Prix = r.value("Prix").toString();
     e.Proprietaire = r.value("Proprietaire").toString();
     e.Entretien = r.value("Entretien").toString();

@@ -42,10 +42,10 @@ Item Item::fromRecord(const QSqlRecord& r) {
     i.Date_parution = r.value("Date_parution").toString();
     i.Images = r.value("Images").toString();
     i.CodeBarres = r.value("CodeBarres").toString();
-    i.IMP_CodeBarres = Values::readYesNo(r.value("IMP_CodeBarres"));
+    i.IMP_CodeBarres = Values::storedYesNo(r.value("IMP_CodeBarres"));
     i.NbrExemplaire = r.value("NbrExemplaire").toInt();
-    i.MaxExemplaire = Values::readYesNo(r.value("MaxExemplaire"));
-    i.Empruntable = Values::readYesNo(r.value("Empruntable"));
+    i.MaxExemplaire = Values::storedYesNo(r.value("MaxExemplaire"));
+    i.Empruntable = Values::storedYesNo(r.value("Empruntable"));
     i.LieuRangement = r.value("LieuRangement").toString();
     i.Photo_rangement = r.value("Photo_rangement").toString();
     i.Descripteur = r.value("Descripteur").toString();
@@ -54,13 +54,13 @@ Item Item::fromRecord(const QSqlRecord& r) {
     i.Lien_pedago = r.value("Lien_pedago").toString();
     i.Prix_Client = r.value("Prix_Client").toDouble();
     i.Langue = r.value("Langue").toString();
-    i.Emprunte = Values::readYesNo(r.value("Emprunte"));
+    i.Emprunte = Values::storedYesNo(r.value("Emprunte"));
     i.EmpNom = r.value("EmpNom").toString();
     i.EmpPrenom = r.value("EmpPrenom").toString();
     i.EmpClasse = r.value("EmpClasse").toString();
     i.NumEmprunteur = r.value("NumEmprunteur").toLongLong();
-    i.DateEmprunt = Values::readDate(r.value("DateEmprunt"));
-    i.DateRetour = Values::readDate(r.value("DateRetour"));
+    i.DateEmprunt = Values::storedDate(r.value("DateEmprunt"));
+    i.DateRetour = Values::storedDate(r.value("DateRetour"));
     i.NbreFoisEmprunte = r.value("NbreFoisEmprunte").toString();
     return i;
 }

@@ -6,6 +6,8 @@
 #include "db/Values.h"
 
 #include <QDate>
+#include <cmath>
+#include <limits>
 
 using K = Schema::Kind;
 
@@ -136,6 +138,8 @@ QVariant Schema::storable(const Table& table, const QString& column, const QVari
 QVariant Schema::storable(const Column* c, const QVariant& value) {
     if (!c)
         return value;
+    if (c->kind != Kind::Text && c->kind != Kind::Memo && value.typeId() == QMetaType::QString)
+        return fromText(*c, value.toString());
     switch (c->kind) {
     case Kind::Text:
     case Kind::Memo: {
@@ -144,17 +148,13 @@ QVariant Schema::storable(const Column* c, const QVariant& value) {
         QString text = value.toString();
         if (text.isNull())
             text = QStringLiteral(""); // an empty text is stored as '', as the desks compare it
-        if (c->kind == Kind::Text && text.size() > c->width)
-            text.truncate(c->width);
-        return text;
+        return c->kind == Kind::Text ? Values::cutToWidth(text, c->width) : text;
     }
     case Kind::YesNo:
-        if (value.typeId() == QMetaType::QString)
-            return Values::parseYesNo(value.toString()).value_or(false) ? 1 : 0;
         return value.toBool() ? 1 : 0;
     case Kind::Date: {
         const QDate date =
-            value.typeId() == QMetaType::QDate ? value.toDate() : Values::readDate(value);
+            value.typeId() == QMetaType::QDate ? value.toDate() : Values::storedDate(value);
         return Values::dateForStorage(date);
     }
     case Kind::AutoNumber:
@@ -165,6 +165,57 @@ QVariant Schema::storable(const Column* c, const QVariant& value) {
         return value.isNull() ? QVariant(0.0) : QVariant(value.toDouble());
     }
     return value;
+}
+
+QVariant Schema::fromText(const Column& c, const QString& text) {
+    const auto unreadable = [&] {
+        return DatabaseError(
+            QStringLiteral("%1 : valeur « %2 » illisible").arg(QString::fromUtf8(c.name), text));
+    };
+    if (c.kind == Kind::Text || c.kind == Kind::Memo)
+        return storable(&c, QVariant(text));
+    if (text.trimmed().isEmpty()) {
+        switch (c.kind) {
+        case Kind::Date:
+            return Values::dateForStorage(QDate());
+        case Kind::Currency:
+            return 0.0;
+        default:
+            return 0;
+        }
+    }
+    switch (c.kind) {
+    case Kind::YesNo:
+        if (const std::optional<bool> v = Values::readYesNo(text))
+            return *v ? 1 : 0;
+        break;
+    case Kind::Date:
+        if (const std::optional<QDate> v = Values::readDate(text))
+            return Values::dateForStorage(*v);
+        break;
+    case Kind::Currency:
+        if (const std::optional<double> v = Values::readCurrency(text))
+            return *v;
+        break;
+    case Kind::AutoNumber:
+    case Kind::SmallInt:
+    case Kind::Integer: {
+        // Whole numbers only, within the column's range: 16 bits for a small integer, 32 bits
+        // for an integer, as the original file's columns.
+        const double limit = c.kind == Kind::SmallInt ? 32767.0
+                             : c.kind == Kind::Integer
+                                 ? double(std::numeric_limits<qint32>::max())
+                                 : 9007199254740992.0; // the doubles' exact integers
+        const std::optional<double> v = Values::readNumber(text);
+        if (v && *v == std::trunc(*v) && *v >= -limit - 1 && *v <= limit)
+            return qint64(*v);
+        break;
+    }
+    case Kind::Text:
+    case Kind::Memo:
+        break;
+    }
+    throw unreadable();
 }
 
 QString Schema::cut(const QString& table, const QString& column, const QString& value) {

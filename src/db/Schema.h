@@ -30,9 +30,14 @@ public:
     static const Table& table(const QString& name);
 
     // `value` made ready to bind into `column`: text cut to its width, yes/no as 0/1,
-    // dates as ISO text or NULL. Unknown columns pass unchanged.
+    // dates as ISO text or NULL. Text given for another kind is read by fromText(). Unknown
+    // columns pass unchanged.
     static QVariant storable(const Table& table, const QString& column, const QVariant& value);
     static QVariant storable(const Column* column, const QVariant& value);
+    // Text from a file or a field, read by the rules of Values for the column's kind; a blank
+    // text is the empty value (0, false, no date). Throws DatabaseError naming the column and
+    // the text when it cannot be read.
+    static QVariant fromText(const Column& column, const QString& text);
     static QString cut(const QString& table, const QString& column, const QString& value);
 
     static QString createTableSql(const Table& table);

@@ -50,6 +50,14 @@ void TestItemStore::valuesAreCutToTheirWidth() {
     QCOMPARE(stored.Titre, QString(80, 'T'));
     QCOMPARE(stored.EmpNom, QString(20, 'N'));
     QCOMPARE(stored.CodeBarres, QString(20, 'C'));
+
+    // Widths count characters as the database does: an emoji is one, never cut in half.
+    const QString smile = QString::fromUtf8("😀");
+    item.Titre = QString(79, 'x') + smile + "y";
+    const qint64 wide = ItemStore::insert(t.db, item);
+    QCOMPARE(ItemStore::find(t.db, wide)->Titre, QString(79, 'x') + smile);
+    QCOMPARE(t.db.scalar("SELECT length(Titre) FROM Table1 WHERE NumLivre = ?", {wide}).toInt(),
+             80);
 }
 
 void TestItemStore::emptyTextIsStoredAsEmptyNotNull() {
@@ -64,7 +72,7 @@ void TestItemStore::yesNoColumnReadsVrai() {
     item.MaxExemplaire = true;
     const qint64 id = ItemStore::insert(t.db, item);
     const QVariant raw = t.db.scalar("SELECT MaxExemplaire FROM Table1 WHERE NumLivre = ?", {id});
-    QCOMPARE(Values::yesNoText(Values::readYesNo(raw)), QString("Vrai"));
+    QCOMPARE(Values::yesNoText(Values::storedYesNo(raw)), QString("Vrai"));
     QCOMPARE(Values::yesNoText(ItemStore::find(t.db, id)->Empruntable), QString("Faux"));
     // Text given for a yes/no column is read the tolerant way.
     t.db.exec("UPDATE Table1 SET Empruntable = ? WHERE NumLivre = ?",
