@@ -10,14 +10,12 @@ class Database;
 // The Table1 reads and writes that several features share.
 class ItemStore {
 public:
-    // The book view: books only, in table order.
-    static const QString BookViewSql;
-
     static qint64 insert(Database& db, const Item& item);
     static void update(Database& db, const Item& item);
     static std::optional<Item> find(Database& db, qint64 numLivre);
     // Every copy carrying this item code, in table order.
     static QList<Item> findByCode(Database& db, const QString& isbn13);
+    // The book view: books only, in table order.
     static QList<Item> bookView(Database& db);
     // NumLivre of the last row in table order; 0 for an empty table.
     static qint64 lastNumLivre(Database& db);

@@ -1,7 +1,12 @@
 #include "db/Schema.h"
 
+#include "db/Borrower.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
+#include "db/Equipment.h"
+#include "db/Item.h"
+#include "db/SchoolRow.h"
+#include "db/Table2Row.h"
 #include "db/Transaction.h"
 #include "db/Values.h"
 
@@ -9,111 +14,10 @@
 #include <cmath>
 #include <limits>
 
-using K = Schema::Kind;
-
 const std::vector<Schema::Table>& Schema::tables() {
-    static const std::vector<Table> all = {
-        {"Table1",
-         {{"NumLivre", K::AutoNumber},
-          {"Titre", K::Text, 80},
-          {"Isbn13", K::Text, 50},
-          {"Isbn10", K::Text, 20},
-          {"Auteur", K::Text, 50},
-          {"Editeur", K::Text, 50},
-          {"Type", K::Text, 50},
-          {"Genre", K::Text, 50},
-          {"Resume", K::Memo},
-          {"Pages", K::Text, 20},
-          {"Date_parution", K::Text, 40},
-          {"Images", K::Text, 255},
-          {"CodeBarres", K::Text, 20},
-          {"IMP_CodeBarres", K::YesNo},
-          {"NbrExemplaire", K::SmallInt},
-          {"MaxExemplaire", K::YesNo},
-          {"Empruntable", K::YesNo},
-          {"LieuRangement", K::Text, 50},
-          {"Photo_rangement", K::Text, 50},
-          {"Descripteur", K::Text, 255},
-          {"Proprio", K::Text, 50},
-          {"Mot_Cle", K::Text, 50},
-          {"Lien_pedago", K::Text, 255},
-          {"Prix_Client", K::Currency},
-          {"Langue", K::Text, 50},
-          {"Emprunte", K::YesNo},
-          {"EmpNom", K::Text, 20},
-          {"EmpPrenom", K::Text, 20},
-          {"EmpClasse", K::Text, 20},
-          {"NumEmprunteur", K::Integer},
-          {"DateEmprunt", K::Date},
-          {"DateRetour", K::Date},
-          {"NbreFoisEmprunte", K::Text, 10}}},
-        {"Emprunteurs",
-         {{"NumEmprunteur", K::AutoNumber},
-          {"EmpNom", K::Text, 20},
-          {"EmpPrenom", K::Text, 20},
-          {"Classe", K::Text, 20},
-          {"NumINE", K::Text, 15},
-          {"NumINE_EAN13", K::Text, 15},
-          {"NbrEmpruntsTotal", K::Integer},
-          {"NbrEmpruntsEnCours", K::Integer},
-          {"NbrEmpruntsMax", K::Integer},
-          {"NimImage", K::Text, 50},
-          {"Etablissement", K::Text, 50},
-          {"Mail", K::Text, 50},
-          {"Niveau", K::Text, 10},
-          {"RNE", K::Text, 15},
-          {"NumRNE", K::Text, 20},
-          {"Sexe", K::Text, 50}}},
-        {"Inventaire",
-         {{"N°", K::AutoNumber},
-          {"Type", K::Text, 50},
-          {"Genre", K::Text, 255},
-          {"Nom", K::Text, 255},
-          {"Nombre", K::Text, 255},
-          {"Lieu", K::Text, 255},
-          {"FichierPhoto", K::Text, 255},
-          {"Empruntable", K::YesNo},
-          {"CodeBarre", K::Text, 255},
-          {"Remarques", K::Text, 255},
-          {"DateEmprunt", K::Date},
-          {"DateRetourEnvisagee", K::Date},
-          {"Emprunteur", K::Text, 255},
-          {"DateCreation", K::Date},
-          {"Prix", K::Text, 255},
-          {"Proprietaire", K::Text, 255},
-          {"Entretien", K::Text, 255},
-          {"Descripteurs", K::Text, 255}}},
-        {"identification",
-         {{"NUMERO", K::Text, 255},
-          {"Nom", K::Text, 255},
-          {"Ville", K::Text, 255},
-          {"F5", K::Text, 255}}},
-        {"Table2",
-         {{"Titre", K::Text, 80},
-          {"Auteur", K::Text, 50},
-          {"Editeur", K::Text, 50},
-          {"NumLivre", K::AutoNumber},
-          {"Type", K::Text, 50},
-          {"Genre", K::Text, 50},
-          {"MaxExemplaire", K::YesNo},
-          {"NbrExemplaire", K::SmallInt},
-          {"Images", K::Text, 255},
-          {"Isbn13", K::Text, 50},
-          {"Pages", K::Text, 20},
-          {"Date_parution", K::Text, 40},
-          {"CodeBarres", K::Text, 20},
-          {"IMP_CodeBarres", K::YesNo},
-          {"EmpNom", K::Text, 20},
-          {"EmpPrenom", K::Text, 20},
-          {"NumEmprunteur", K::Integer},
-          {"DateEmprunt", K::Date},
-          {"DateRetour", K::Date},
-          {"Empruntable", K::YesNo},
-          {"LieuRangement", K::Text, 50},
-          {"Photo_rangement", K::Text, 50},
-          {"Resume", K::Memo},
-          {"Descripteur1", K::Text, 50}}},
-    };
+    static const std::vector<Table> all = {Item::fields().table(), Borrower::fields().table(),
+                                           Equipment::fields().table(), SchoolRow::fields().table(),
+                                           Table2Row::fields().table()};
     return all;
 }
 

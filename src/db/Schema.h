@@ -6,8 +6,9 @@
 
 class Database;
 
-// The tables of Test1.bib with their columns, types and widths. The widths here are the ones
-// enforced when values are stored; the DDL is generated from the same table.
+// The tables of Test1.bib with their columns, types and widths, gathered from the records'
+// field tables (Item, Borrower, Equipment, SchoolRow, Table2Row): the widths enforced when
+// values are stored and the DDL of a new file come from the same place.
 class Schema {
 public:
     static constexpr int Version = 1;

@@ -103,7 +103,8 @@ SyntheticLibrary::Result SyntheticLibrary::generate(Database& db, const Options&
 
     std::vector<Borrower> borrowers;
     {
-        TableWriter writer(db, QStringLiteral("Emprunteurs"), Borrower::columns());
+        const FieldTable<Borrower>& fields = Borrower::fields();
+        TableWriter writer(db, fields.name(), fields.writtenColumns());
         for (int i = 0; i < options.borrowers; ++i) {
             Borrower b;
             b.EmpNom = pick(rng, kSurnames).toUpper();
@@ -117,13 +118,14 @@ SyntheticLibrary::Result SyntheticLibrary::generate(Database& db, const Options&
             b.Etablissement = QStringLiteral("École Jules Ferry");
             b.Sexe = rng.bounded(2) ? QStringLiteral("F") : QStringLiteral("M");
             b.NbrEmpruntsTotal = int(rng.bounded(40));
-            b.NumEmprunteur = writer.insert(b.values());
+            b.NumEmprunteur = writer.insert(fields.values(b));
             borrowers.push_back(b);
         }
         result.borrowers = options.borrowers;
     }
 
-    TableWriter writer(db, QStringLiteral("Table1"), Item::columns());
+    const FieldTable<Item>& fields = Item::fields();
+    TableWriter writer(db, fields.name(), fields.writtenColumns());
     qint64 internal = ItemStore::lastNumLivre(db);
     int titleNumber = 0;
     while (result.copies < options.copies) {
@@ -171,7 +173,7 @@ SyntheticLibrary::Result SyntheticLibrary::generate(Database& db, const Options&
                 if (copy.DateRetour < today)
                     ++result.overdue;
             }
-            writer.insert(copy.values());
+            writer.insert(fields.values(copy));
             ++result.copies;
         }
     }

@@ -8,33 +8,143 @@
 #include <QtTest>
 
 namespace {
+// Each column as SQLite itself describes it: name, declared type, and PK for the automatic
+// number.
 QStringList columnsOf(Database& db, const QString& table) {
-    QStringList names;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    QStringList columns;
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"), {table});
     while (q.next())
-        names << q.value(0).toString();
-    return names;
+        columns << q.value(0).toString() + ' ' + q.value(1).toString() +
+                       (q.value(2).toInt() ? " PK" : "");
+    return columns;
 }
 } // namespace
 
 class TestSchema : public QObject {
     Q_OBJECT
 private slots:
-    void schemaHasEveryTableAndColumn();
+    void tablesHaveTheirColumnsTypesAndWidths_data();
+    void tablesHaveTheirColumnsTypesAndWidths();
+    void schemaStaysReadableAndIndexed();
     void reopeningChangesNothing();
     void newerFileIsRefused();
     void cutByTableAndColumnName();
 };
 
-void TestSchema::schemaHasEveryTableAndColumn() {
+void TestSchema::tablesHaveTheirColumnsTypesAndWidths_data() {
+    // Written out from the record descriptions, not from the program: a changed width or type
+    // must show here. Langue and Sexe are 50 wide and identification's texts 255 by choice.
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("columns");
+    QTest::newRow("Table1") << "Table1"
+                            << QStringList{"NumLivre INTEGER PK",
+                                           "Titre VARCHAR(80)",
+                                           "Isbn13 VARCHAR(50)",
+                                           "Isbn10 VARCHAR(20)",
+                                           "Auteur VARCHAR(50)",
+                                           "Editeur VARCHAR(50)",
+                                           "Type VARCHAR(50)",
+                                           "Genre VARCHAR(50)",
+                                           "Resume TEXT",
+                                           "Pages VARCHAR(20)",
+                                           "Date_parution VARCHAR(40)",
+                                           "Images VARCHAR(255)",
+                                           "CodeBarres VARCHAR(20)",
+                                           "IMP_CodeBarres BOOLEAN",
+                                           "NbrExemplaire SMALLINT",
+                                           "MaxExemplaire BOOLEAN",
+                                           "Empruntable BOOLEAN",
+                                           "LieuRangement VARCHAR(50)",
+                                           "Photo_rangement VARCHAR(50)",
+                                           "Descripteur VARCHAR(255)",
+                                           "Proprio VARCHAR(50)",
+                                           "Mot_Cle VARCHAR(50)",
+                                           "Lien_pedago VARCHAR(255)",
+                                           "Prix_Client CURRENCY",
+                                           "Langue VARCHAR(50)",
+                                           "Emprunte BOOLEAN",
+                                           "EmpNom VARCHAR(20)",
+                                           "EmpPrenom VARCHAR(20)",
+                                           "EmpClasse VARCHAR(20)",
+                                           "NumEmprunteur INTEGER",
+                                           "DateEmprunt DATE",
+                                           "DateRetour DATE",
+                                           "NbreFoisEmprunte VARCHAR(10)"};
+    QTest::newRow("Emprunteurs") << "Emprunteurs"
+                                 << QStringList{
+                                        "NumEmprunteur INTEGER PK",  "EmpNom VARCHAR(20)",
+                                        "EmpPrenom VARCHAR(20)",     "Classe VARCHAR(20)",
+                                        "NumINE VARCHAR(15)",        "NumINE_EAN13 VARCHAR(15)",
+                                        "NbrEmpruntsTotal INTEGER",  "NbrEmpruntsEnCours INTEGER",
+                                        "NbrEmpruntsMax INTEGER",    "NimImage VARCHAR(50)",
+                                        "Etablissement VARCHAR(50)", "Mail VARCHAR(50)",
+                                        "Niveau VARCHAR(10)",        "RNE VARCHAR(15)",
+                                        "NumRNE VARCHAR(20)",        "Sexe VARCHAR(50)"};
+    QTest::newRow("Inventaire") << "Inventaire"
+                                << QStringList{QString::fromUtf8("N° INTEGER PK"),
+                                               "Type VARCHAR(50)",
+                                               "Genre VARCHAR(255)",
+                                               "Nom VARCHAR(255)",
+                                               "Nombre VARCHAR(255)",
+                                               "Lieu VARCHAR(255)",
+                                               "FichierPhoto VARCHAR(255)",
+                                               "Empruntable BOOLEAN",
+                                               "CodeBarre VARCHAR(255)",
+                                               "Remarques VARCHAR(255)",
+                                               "DateEmprunt DATE",
+                                               "DateRetourEnvisagee DATE",
+                                               "Emprunteur VARCHAR(255)",
+                                               "DateCreation DATE",
+                                               "Prix VARCHAR(255)",
+                                               "Proprietaire VARCHAR(255)",
+                                               "Entretien VARCHAR(255)",
+                                               "Descripteurs VARCHAR(255)"};
+    QTest::newRow("identification") << "identification"
+                                    << QStringList{"NUMERO VARCHAR(255)", "Nom VARCHAR(255)",
+                                                   "Ville VARCHAR(255)", "F5 VARCHAR(255)"};
+    QTest::newRow("Table2") << "Table2"
+                            << QStringList{"Titre VARCHAR(80)",
+                                           "Auteur VARCHAR(50)",
+                                           "Editeur VARCHAR(50)",
+                                           "NumLivre INTEGER PK",
+                                           "Type VARCHAR(50)",
+                                           "Genre VARCHAR(50)",
+                                           "MaxExemplaire BOOLEAN",
+                                           "NbrExemplaire SMALLINT",
+                                           "Images VARCHAR(255)",
+                                           "Isbn13 VARCHAR(50)",
+                                           "Pages VARCHAR(20)",
+                                           "Date_parution VARCHAR(40)",
+                                           "CodeBarres VARCHAR(20)",
+                                           "IMP_CodeBarres BOOLEAN",
+                                           "EmpNom VARCHAR(20)",
+                                           "EmpPrenom VARCHAR(20)",
+                                           "NumEmprunteur INTEGER",
+                                           "DateEmprunt DATE",
+                                           "DateRetour DATE",
+                                           "Empruntable BOOLEAN",
+                                           "LieuRangement VARCHAR(50)",
+                                           "Photo_rangement VARCHAR(50)",
+                                           "Resume TEXT",
+                                           "Descripteur1 VARCHAR(50)"};
+}
+
+void TestSchema::tablesHaveTheirColumnsTypesAndWidths() {
+    QFETCH(QString, table);
+    QFETCH(QStringList, columns);
     TestLibrary t;
-    for (const Schema::Table& table : Schema::tables()) {
-        QStringList expected;
-        for (const Schema::Column& c : table.columns)
-            expected << QString::fromUtf8(c.name);
-        QCOMPARE(columnsOf(t.db, QString::fromUtf8(table.name)), expected);
-    }
-    QVERIFY(columnsOf(t.db, "Inventaire").contains(QString::fromUtf8("N°")));
+    QCOMPARE(columnsOf(t.db, table), columns);
+}
+
+void TestSchema::schemaStaysReadableAndIndexed() {
+    TestLibrary t;
+    QStringList tables;
+    QSqlQuery q = t.db.exec("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                            "LIKE 'sqlite%' ORDER BY name");
+    while (q.next())
+        tables << q.value(0).toString();
+    QCOMPARE(tables, QString("Emprunteurs,Inventaire,Table1,Table2,identification").split(','));
     QCOMPARE(t.db.userVersion(), Schema::Version);
     // Readable by other SQLite tools: no custom collation in the stored schema.
     const QString sql = t.db.scalar("SELECT group_concat(sql, ' ') FROM sqlite_master").toString();
