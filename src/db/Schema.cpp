@@ -12,12 +12,27 @@
 
 #include <QDate>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 const std::vector<Schema::Table>& Schema::tables() {
     static const std::vector<Table> all = {Item::fields().table(), Borrower::fields().table(),
                                            Equipment::fields().table(), SchoolRow::fields().table(),
                                            Table2Row::fields().table()};
+    return all;
+}
+
+const std::vector<Schema::Index>& Schema::indexes() {
+    static const std::vector<Index> all = {
+        {"Table1_Isbn13", "Table1", "Isbn13"},
+        {"Table1_NumEmprunteur", "Table1", "NumEmprunteur"},
+        {"Table1_EmpNom", "Table1", "EmpNom"},
+        {"Table1_Titre", "Table1", "Titre"},
+        {"Table1_Type", "Table1", "Type, NumLivre"},
+        {"Emprunteurs_EmpNom", "Emprunteurs", "EmpNom, EmpPrenom"},
+        {"Emprunteurs_Classe", "Emprunteurs", "Classe"},
+        {"identification_NUMERO", "identification", "NUMERO"},
+    };
     return all;
 }
 
@@ -158,34 +173,109 @@ QString Schema::createTableSql(const Table& table) {
         }
         columns << QStringLiteral("\"%1\" %2").arg(QString::fromUtf8(c.name), type);
     }
-    return QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (%2)")
+    return QStringLiteral("CREATE TABLE \"%1\" (%2)")
         .arg(QString::fromUtf8(table.name), columns.join(QStringLiteral(", ")));
 }
 
 namespace {
-// Schema steps by version: step i brings a file from version i to i + 1.
-void toVersion1(Database& db) {
+void runAll(Database& db, std::initializer_list<const char*> statements) {
+    for (const char* sql : statements)
+        db.exec(QString::fromUtf8(sql));
+}
+
+// A new file: today's tables, from the field tables, and today's indexes.
+void createCurrent(Database& db) {
     for (const Schema::Table& table : Schema::tables())
         db.exec(Schema::createTableSql(table));
-    // What the desks and lists look up at every scan.
-    const char* indexes[] = {
-        "CREATE INDEX IF NOT EXISTS Table1_Isbn13 ON Table1 (Isbn13)",
-        "CREATE INDEX IF NOT EXISTS Table1_NumEmprunteur ON Table1 (NumEmprunteur)",
-        "CREATE INDEX IF NOT EXISTS Table1_EmpNom ON Table1 (EmpNom)",
-        "CREATE INDEX IF NOT EXISTS Table1_Titre ON Table1 (Titre)",
-        "CREATE INDEX IF NOT EXISTS Table1_Type ON Table1 (Type, NumLivre)",
-        "CREATE INDEX IF NOT EXISTS Emprunteurs_EmpNom ON Emprunteurs (EmpNom, EmpPrenom)",
-        "CREATE INDEX IF NOT EXISTS Emprunteurs_Classe ON Emprunteurs (Classe)",
-        "CREATE INDEX IF NOT EXISTS identification_NUMERO ON identification (NUMERO)",
-    };
-    for (const char* sql : indexes)
-        db.exec(QString::fromUtf8(sql));
+    for (const Schema::Index& index : Schema::indexes())
+        db.exec(QStringLiteral("CREATE INDEX \"%1\" ON \"%2\" (%3)")
+                    .arg(QString::fromUtf8(index.name), QString::fromUtf8(index.table),
+                         QString::fromUtf8(index.columns)));
+}
+
+// The steps bring a file from version v to v + 1. Each keeps the SQL of its own time, written
+// out: it must still do the same thing once today's tables have moved on. Never edit a step;
+// add the next one.
+
+// Version 1: the tables and indexes of the first release.
+void toVersion1(Database& db) {
+    runAll(
+        db,
+        {R"(CREATE TABLE IF NOT EXISTS "Table1" ("NumLivre" INTEGER PRIMARY KEY AUTOINCREMENT, )"
+         R"("Titre" VARCHAR(80) COLLATE NOCASE, "Isbn13" VARCHAR(50) COLLATE NOCASE, )"
+         R"("Isbn10" VARCHAR(20) COLLATE NOCASE, "Auteur" VARCHAR(50) COLLATE NOCASE, )"
+         R"("Editeur" VARCHAR(50) COLLATE NOCASE, "Type" VARCHAR(50) COLLATE NOCASE, )"
+         R"("Genre" VARCHAR(50) COLLATE NOCASE, "Resume" TEXT COLLATE NOCASE, )"
+         R"("Pages" VARCHAR(20) COLLATE NOCASE, "Date_parution" VARCHAR(40) COLLATE NOCASE, )"
+         R"("Images" VARCHAR(255) COLLATE NOCASE, "CodeBarres" VARCHAR(20) COLLATE NOCASE, )"
+         R"("IMP_CodeBarres" BOOLEAN NOT NULL DEFAULT 0, "NbrExemplaire" SMALLINT DEFAULT 0, )"
+         R"("MaxExemplaire" BOOLEAN NOT NULL DEFAULT 0, "Empruntable" BOOLEAN NOT NULL DEFAULT 0, )"
+         R"("LieuRangement" VARCHAR(50) COLLATE NOCASE, )"
+         R"("Photo_rangement" VARCHAR(50) COLLATE NOCASE, )"
+         R"("Descripteur" VARCHAR(255) COLLATE NOCASE, "Proprio" VARCHAR(50) COLLATE NOCASE, )"
+         R"("Mot_Cle" VARCHAR(50) COLLATE NOCASE, "Lien_pedago" VARCHAR(255) COLLATE NOCASE, )"
+         R"("Prix_Client" CURRENCY DEFAULT 0, "Langue" VARCHAR(50) COLLATE NOCASE, )"
+         R"("Emprunte" BOOLEAN NOT NULL DEFAULT 0, "EmpNom" VARCHAR(20) COLLATE NOCASE, )"
+         R"("EmpPrenom" VARCHAR(20) COLLATE NOCASE, "EmpClasse" VARCHAR(20) COLLATE NOCASE, )"
+         R"("NumEmprunteur" INTEGER DEFAULT 0, "DateEmprunt" DATE, "DateRetour" DATE, )"
+         R"("NbreFoisEmprunte" VARCHAR(10) COLLATE NOCASE))",
+         R"(CREATE TABLE IF NOT EXISTS "Emprunteurs" )"
+         R"(("NumEmprunteur" INTEGER PRIMARY KEY AUTOINCREMENT, )"
+         R"("EmpNom" VARCHAR(20) COLLATE NOCASE, "EmpPrenom" VARCHAR(20) COLLATE NOCASE, )"
+         R"("Classe" VARCHAR(20) COLLATE NOCASE, "NumINE" VARCHAR(15) COLLATE NOCASE, )"
+         R"("NumINE_EAN13" VARCHAR(15) COLLATE NOCASE, "NbrEmpruntsTotal" INTEGER DEFAULT 0, )"
+         R"("NbrEmpruntsEnCours" INTEGER DEFAULT 0, "NbrEmpruntsMax" INTEGER DEFAULT 0, )"
+         R"("NimImage" VARCHAR(50) COLLATE NOCASE, "Etablissement" VARCHAR(50) COLLATE NOCASE, )"
+         R"("Mail" VARCHAR(50) COLLATE NOCASE, "Niveau" VARCHAR(10) COLLATE NOCASE, )"
+         R"("RNE" VARCHAR(15) COLLATE NOCASE, "NumRNE" VARCHAR(20) COLLATE NOCASE, )"
+         R"("Sexe" VARCHAR(50) COLLATE NOCASE))",
+         R"(CREATE TABLE IF NOT EXISTS "Inventaire" ("N°" INTEGER PRIMARY KEY AUTOINCREMENT, )"
+         R"("Type" VARCHAR(50) COLLATE NOCASE, "Genre" VARCHAR(255) COLLATE NOCASE, )"
+         R"("Nom" VARCHAR(255) COLLATE NOCASE, "Nombre" VARCHAR(255) COLLATE NOCASE, )"
+         R"("Lieu" VARCHAR(255) COLLATE NOCASE, "FichierPhoto" VARCHAR(255) COLLATE NOCASE, )"
+         R"("Empruntable" BOOLEAN NOT NULL DEFAULT 0, "CodeBarre" VARCHAR(255) COLLATE NOCASE, )"
+         R"("Remarques" VARCHAR(255) COLLATE NOCASE, "DateEmprunt" DATE, )"
+         R"("DateRetourEnvisagee" DATE, "Emprunteur" VARCHAR(255) COLLATE NOCASE, )"
+         R"("DateCreation" DATE, "Prix" VARCHAR(255) COLLATE NOCASE, )"
+         R"("Proprietaire" VARCHAR(255) COLLATE NOCASE, "Entretien" VARCHAR(255) COLLATE NOCASE, )"
+         R"("Descripteurs" VARCHAR(255) COLLATE NOCASE))",
+         R"(CREATE TABLE IF NOT EXISTS "identification" ("NUMERO" VARCHAR(255) COLLATE NOCASE, )"
+         R"("Nom" VARCHAR(255) COLLATE NOCASE, "Ville" VARCHAR(255) COLLATE NOCASE, )"
+         R"("F5" VARCHAR(255) COLLATE NOCASE))",
+         R"(CREATE TABLE IF NOT EXISTS "Table2" ("Titre" VARCHAR(80) COLLATE NOCASE, )"
+         R"("Auteur" VARCHAR(50) COLLATE NOCASE, "Editeur" VARCHAR(50) COLLATE NOCASE, )"
+         R"("NumLivre" INTEGER PRIMARY KEY AUTOINCREMENT, "Type" VARCHAR(50) COLLATE NOCASE, )"
+         R"("Genre" VARCHAR(50) COLLATE NOCASE, "MaxExemplaire" BOOLEAN NOT NULL DEFAULT 0, )"
+         R"("NbrExemplaire" SMALLINT DEFAULT 0, "Images" VARCHAR(255) COLLATE NOCASE, )"
+         R"("Isbn13" VARCHAR(50) COLLATE NOCASE, "Pages" VARCHAR(20) COLLATE NOCASE, )"
+         R"("Date_parution" VARCHAR(40) COLLATE NOCASE, "CodeBarres" VARCHAR(20) COLLATE NOCASE, )"
+         R"("IMP_CodeBarres" BOOLEAN NOT NULL DEFAULT 0, "EmpNom" VARCHAR(20) COLLATE NOCASE, )"
+         R"("EmpPrenom" VARCHAR(20) COLLATE NOCASE, "NumEmprunteur" INTEGER DEFAULT 0, )"
+         R"("DateEmprunt" DATE, "DateRetour" DATE, "Empruntable" BOOLEAN NOT NULL DEFAULT 0, )"
+         R"("LieuRangement" VARCHAR(50) COLLATE NOCASE, )"
+         R"("Photo_rangement" VARCHAR(50) COLLATE NOCASE, "Resume" TEXT COLLATE NOCASE, )"
+         R"("Descripteur1" VARCHAR(50) COLLATE NOCASE))",
+         "CREATE INDEX IF NOT EXISTS Table1_Isbn13 ON Table1 (Isbn13)",
+         "CREATE INDEX IF NOT EXISTS Table1_NumEmprunteur ON Table1 (NumEmprunteur)",
+         "CREATE INDEX IF NOT EXISTS Table1_EmpNom ON Table1 (EmpNom)",
+         "CREATE INDEX IF NOT EXISTS Table1_Titre ON Table1 (Titre)",
+         "CREATE INDEX IF NOT EXISTS Table1_Type ON Table1 (Type, NumLivre)",
+         "CREATE INDEX IF NOT EXISTS Emprunteurs_EmpNom ON Emprunteurs (EmpNom, EmpPrenom)",
+         "CREATE INDEX IF NOT EXISTS Emprunteurs_Classe ON Emprunteurs (Classe)",
+         "CREATE INDEX IF NOT EXISTS identification_NUMERO ON identification (NUMERO)"});
+}
+
+using Step = void (*)(Database&);
+const Step kSteps[] = {toVersion1};
+static_assert(std::size(kSteps) == Schema::Version, "one step per version");
+
+bool hasTables(Database& db) {
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"))
+               .toInt() > 0;
 }
 } // namespace
 
 void Schema::migrate(Database& db) {
-    using Step = void (*)(Database&);
-    static const Step steps[] = {toVersion1};
     const int from = db.userVersion();
     if (from > Version)
         throw DatabaseError(
@@ -193,8 +283,12 @@ void Schema::migrate(Database& db) {
     if (from == Version)
         return;
     Transaction transaction(db);
-    for (int v = from; v < Version; ++v)
-        steps[v](db);
+    if (from == 0 && !hasTables(db)) {
+        createCurrent(db);
+    } else {
+        for (int v = from; v < Version; ++v)
+            kSteps[v](db);
+    }
     db.setUserVersion(Version);
     transaction.commit();
 }

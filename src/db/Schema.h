@@ -27,8 +27,16 @@ public:
         const Column* column(const QString& name) const;
     };
 
+    struct Index {
+        const char* name;
+        const char* table;
+        const char* columns;
+    };
+
     static const std::vector<Table>& tables();
     static const Table& table(const QString& name);
+    // What the desks and lists look up at every scan.
+    static const std::vector<Index>& indexes();
 
     // `value` made ready to bind into `column`: text cut to its width, yes/no as 0/1,
     // dates as ISO text or NULL. Text given for another kind is read by fromText(). Unknown
@@ -42,6 +50,7 @@ public:
     static QString cut(const QString& table, const QString& column, const QString& value);
 
     static QString createTableSql(const Table& table);
-    // Creates what is missing and brings an older file up to Version.
+    // A new file gets today's tables and indexes and the latest version in one step; an older
+    // one runs each later step in order; a newer one is refused.
     static void migrate(Database& db);
 };

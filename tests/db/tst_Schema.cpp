@@ -1,11 +1,15 @@
+#include "db/BorrowerStore.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
+#include "db/EquipmentStore.h"
 #include "db/ItemStore.h"
 #include "db/Schema.h"
 #include "support/TestLibrary.h"
 #include "support/TestRegistry.h"
 
 #include <QtTest>
+
+#include <sqlite3.h>
 
 namespace {
 // Each column as SQLite itself describes it: name, declared type, and PK for the automatic
@@ -19,6 +23,47 @@ QStringList columnsOf(Database& db, const QString& table) {
                        (q.value(2).toInt() ? " PK" : "");
     return columns;
 }
+
+// The shape of a file as SQLite sees it: each table's columns with their declared type,
+// NOT NULL, default, key, collation and automatic numbering, and each index's columns.
+QStringList shapeOf(Database& db) {
+    QStringList shape;
+    QSqlQuery objects = db.exec("SELECT type, name, tbl_name FROM sqlite_master "
+                                "WHERE name NOT LIKE 'sqlite%' ORDER BY type, name");
+    while (objects.next()) {
+        const QString name = objects.value(1).toString();
+        if (objects.value(0).toString() == "index") {
+            QStringList columns;
+            QSqlQuery q = db.exec("SELECT name, coll, \"desc\" FROM pragma_index_xinfo(?) "
+                                  "WHERE key = 1 ORDER BY seqno",
+                                  {name});
+            while (q.next())
+                columns << QStringList{q.value(0).toString(), q.value(1).toString(),
+                                       q.value(2).toString()}
+                               .join(' ');
+            shape << QStringLiteral("index %1 on %2 (%3)")
+                         .arg(name, objects.value(2).toString(), columns.join(", "));
+            continue;
+        }
+        QSqlQuery q = db.exec(
+            "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)", {name});
+        while (q.next()) {
+            const char* collation = nullptr;
+            int autoincrement = 0;
+            if (sqlite3_table_column_metadata(db.handle(), "main", name.toUtf8().constData(),
+                                              q.value(0).toString().toUtf8().constData(), nullptr,
+                                              &collation, nullptr, nullptr,
+                                              &autoincrement) != SQLITE_OK)
+                collation = "?";
+            shape << QStringLiteral("%1.%2 %3 notnull=%4 default=%5 pk=%6 %7 autoincrement=%8")
+                         .arg(name, q.value(0).toString(), q.value(1).toString(),
+                              q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
+                              QString::fromUtf8(collation))
+                         .arg(autoincrement);
+        }
+    }
+    return shape;
+}
 } // namespace
 
 class TestSchema : public QObject {
@@ -28,6 +73,7 @@ private slots:
     void tablesHaveTheirColumnsTypesAndWidths();
     void schemaStaysReadableAndIndexed();
     void reopeningChangesNothing();
+    void versionOneFileEndsAsANewOne();
     void newerFileIsRefused();
     void cutByTableAndColumnName();
 };
@@ -165,6 +211,33 @@ void TestSchema::reopeningChangesNothing() {
     t.db.open(t.paths.database());
     QCOMPARE(ItemStore::find(t.db, id)->Titre, QString("Le Petit Prince"));
     QCOMPARE(t.db.userVersion(), Schema::Version);
+}
+
+void TestSchema::versionOneFileEndsAsANewOne() {
+    TestLibrary fresh; // a new file, made from today's field tables
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Test1.bib");
+    QVERIFY(QFile::copy(QStringLiteral(FIXTURES_DIR "/Test1_version1.bib"), path));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    Database old;
+    old.open(path);
+    QCOMPARE(old.userVersion(), Schema::Version);
+    const QStringList shape = shapeOf(fresh.db);
+    QCOMPARE(shape.filter(" pk=1 ").size(), 4); // every table and every index is in view
+    QCOMPARE(shape.filter(QRegularExpression("^index ")).size(), int(Schema::indexes().size()));
+    QCOMPARE(shapeOf(old), shape);
+
+    // Its rows read through today's records, and its numbers go on.
+    const Item item = *ItemStore::find(old, 1);
+    QCOMPARE(item.Titre, QString("L'école des loisirs"));
+    QCOMPARE(item.CodeBarres, QString("9AH0GBC*bhcfhi+"));
+    QVERIFY(item.MaxExemplaire && item.Empruntable && item.IMP_CodeBarres);
+    QCOMPARE(item.Prix_Client, 12.5);
+    QCOMPARE(item.NumEmprunteur, 1);
+    QCOMPARE(item.DateRetour, QDate(2024, 12, 23));
+    QCOMPARE(BorrowerStore::find(old, 1)->Classe, QString("CM1 A"));
+    QCOMPARE(EquipmentStore::find(old, 1)->DateCreation, QDate(2024, 9, 2));
+    QCOMPARE(ItemStore::insert(old, Item()), 2);
 }
 
 void TestSchema::newerFileIsRefused() {
