@@ -101,9 +101,12 @@ public:
     // The row `row` stands on, by position: column i is field i.
     R read(const Statement& row) const {
         R record;
+        read(row, record);
+        return record;
+    }
+    void read(const Statement& row, R& record) const {
         for (int i = 0; i < int(m_fields.size()); ++i)
             std::visit([&](auto member) { readInto(row, i, record.*member); }, m_fields[i].member);
-        return record;
     }
 
     // Sets the field of `column` from text by the rules every importer shares. Throws

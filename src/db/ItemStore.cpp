@@ -1,5 +1,6 @@
 #include "db/ItemStore.h"
 
+#include "core/Progress.h"
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "db/TableWriter.h"
@@ -47,6 +48,21 @@ QList<Item> ItemStore::bookView(Database& db) {
     Statement statement(
         db, fields().selectSql(QStringLiteral("WHERE Type = 'LIVRE' ORDER BY NumLivre")));
     return readRows(statement);
+}
+
+std::optional<QList<Item>> ItemStore::readAll(Database& db, Progress& progress) {
+    const qint64 total = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Table1")).toLongLong();
+    progress.begin(QStringLiteral("Lecture du catalogue"), total);
+    Statement statement(db, fields().selectSql(QStringLiteral("ORDER BY NumLivre")));
+    QList<Item> items;
+    items.reserve(total);
+    while (statement.next()) {
+        fields().read(statement, items.emplace_back());
+        if (!progress.advance(items.size()))
+            return std::nullopt;
+    }
+    progress.finish();
+    return items;
 }
 
 qint64 ItemStore::lastNumLivre(Database& db) {

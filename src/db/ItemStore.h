@@ -6,6 +6,7 @@
 #include <optional>
 
 class Database;
+class Progress;
 
 // The Table1 reads and writes that several features share.
 class ItemStore {
@@ -17,6 +18,10 @@ public:
     static QList<Item> findByCode(Database& db, const QString& isbn13);
     // The book view: books only, in table order.
     static QList<Item> bookView(Database& db);
+    // Every copy in table order, for lists and catalogues: one statement read at the engine's
+    // pace. `progress` advances by copy; when it asks to stop, the read ends there and nothing
+    // is returned, so that a half catalogue is never taken for the whole one.
+    static std::optional<QList<Item>> readAll(Database& db, Progress& progress);
     // NumLivre of the last row in table order; 0 for an empty table.
     static qint64 lastNumLivre(Database& db);
     // Every copy back in the library at once; returns the number of copies cleared.

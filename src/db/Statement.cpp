@@ -4,6 +4,7 @@
 #include "db/DatabaseError.h"
 
 #include <QDate>
+#include <cstring>
 
 #include <sqlite3.h>
 
@@ -14,6 +15,7 @@ Statement::Statement(const Database& db, const QString& sql) : m_db(db.handle())
     if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_statement, nullptr) !=
         SQLITE_OK)
         fail();
+    m_last.resize(sqlite3_column_count(m_statement));
 }
 
 Statement::~Statement() {
@@ -102,7 +104,14 @@ QString Statement::text(int column) const {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     if (!data)
         return QString();
-    return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
+    const int size = sqlite3_column_bytes(m_statement, column);
+    LastText& last = m_last[column];
+    if (!last.text.isNull() && last.bytes.size() == size_t(size) &&
+        std::memcmp(last.bytes.data(), data, size) == 0)
+        return last.text;
+    last.bytes.assign(data, size_t(size));
+    last.text = QString::fromUtf8(data, size);
+    return last.text;
 }
 
 qint64 Statement::integer(int column) const {

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QVariantList>
+#include <string>
+#include <vector>
 
 class Database;
 struct sqlite3;
@@ -26,13 +28,22 @@ public:
 
     bool isNull(int column) const;
     bool isText(int column) const;
-    QString text(int column) const; // a null text for NULL
+    // A null text for NULL. A text equal to the one this column gave on the row before is
+    // shared with it, not made again: the copies of a title stand next to each other, so a
+    // whole-table read makes each repeated value once.
+    QString text(int column) const;
     qint64 integer(int column) const;
     double real(int column) const;
 
 private:
     [[noreturn]] void fail() const;
 
+    struct LastText {
+        std::string bytes;
+        QString text;
+    };
+
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_statement = nullptr;
+    mutable std::vector<LastText> m_last; // by column
 };

@@ -1,3 +1,4 @@
+#include "core/Progress.h"
 #include "db/Database.h"
 #include "db/ItemStore.h"
 #include "db/Schema.h"
@@ -28,6 +29,8 @@ private slots:
     void bookViewHoldsOnlyBooksInTableOrder();
     void codesMatchWithoutRegardToCase();
     void clearEveryLoan();
+    void readAllGivesEveryCopyInTableOrder();
+    void readAllStopsWhenAsked();
 };
 
 void TestItemStore::apostropheRoundTrip() {
@@ -126,6 +129,43 @@ void TestItemStore::clearEveryLoan() {
     QVERIFY(back.EmpNom.isEmpty());
     QCOMPARE(Values::dateText(back.DateEmprunt), QString());
     QCOMPARE(Values::dateText(back.DateRetour), QString());
+}
+
+void TestItemStore::readAllGivesEveryCopyInTableOrder() {
+    TestLibrary t;
+    Item lent = book("Zèbre", "9782070612758");
+    lent.NumEmprunteur = 4;
+    lent.DateRetour = QDate(2024, 12, 22);
+    lent.Prix_Client = 7.5;
+    const qint64 first = ItemStore::insert(t.db, lent);
+    ItemStore::insert(t.db, book("Film", "00002", "DVD"));
+    ItemStore::insert(t.db, book("Abeille", "1"));
+    t.db.exec("DELETE FROM Table1 WHERE NumLivre = ?", {first + 1});
+    ItemStore::insert(t.db, book("Film", "00002", "DVD"));
+
+    Progress progress;
+    const std::optional<QList<Item>> all = ItemStore::readAll(t.db, progress);
+    QVERIFY(all);
+    QStringList titles;
+    for (const Item& item : *all)
+        titles << item.Titre;
+    QCOMPARE(titles, QStringList({"Zèbre", "Abeille", "Film"}));
+    QCOMPARE(all->at(0).NumLivre, first);
+    QCOMPARE(all->at(0).DateRetour, QDate(2024, 12, 22));
+    QCOMPARE(all->at(0).Prix_Client, 7.5);
+    QCOMPARE(all->at(2).NumLivre, first + 3);
+    QCOMPARE(progress.total(), 3);
+    QCOMPARE(progress.current(), 3);
+}
+
+void TestItemStore::readAllStopsWhenAsked() {
+    TestLibrary t;
+    ItemStore::insert(t.db, book("A", "1"));
+    ItemStore::insert(t.db, book("B", "2"));
+    Progress progress;
+    progress.cancel();
+    QVERIFY(!ItemStore::readAll(t.db, progress)); // nothing rather than a part
+    QCOMPARE(progress.current(), 1);
 }
 
 PRETALIS_TEST(TestItemStore)
