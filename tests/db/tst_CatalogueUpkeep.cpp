@@ -1,3 +1,4 @@
+#include "core/Progress.h"
 #include "db/CatalogueUpkeep.h"
 #include "db/Database.h"
 #include "db/ItemStore.h"
@@ -24,8 +25,13 @@ class TestCatalogueUpkeep : public QObject {
 private slots:
     void coverNamesFollowTheirCode_data();
     void coverNamesFollowTheirCode();
+    void untitledItemsAreRemoved_data();
     void untitledItemsAreRemoved();
     void copiesAreRenumberedPerTitle();
+    void passStoppedBeforeItStartsChangesNothing();
+
+private:
+    Progress m_progress; // nobody asks these to stop
 };
 
 void TestCatalogueUpkeep::coverNamesFollowTheirCode_data() {
@@ -66,18 +72,35 @@ void TestCatalogueUpkeep::coverNamesFollowTheirCode() {
     QFETCH(QString, expected);
     TestLibrary t;
     const qint64 id = add(t.db, "Titre", isbn13, isbn10, images);
-    CatalogueUpkeep::normaliseCoverNames(t.db);
+    CatalogueUpkeep::normaliseCoverNames(t.db, m_progress);
     QCOMPARE(ItemStore::find(t.db, id)->Images, expected);
-    QCOMPARE(CatalogueUpkeep::normaliseCoverNames(t.db), 0); // stable: nothing left to change
+    QCOMPARE(CatalogueUpkeep::normaliseCoverNames(t.db, m_progress),
+             0); // stable: nothing left to change
+}
+
+void TestCatalogueUpkeep::untitledItemsAreRemoved_data() {
+    QTest::addColumn<QVariant>("titre"); // as stored
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("empty") << QVariant("") << true;
+    QTest::newRow("NULL") << QVariant() << true;
+    QTest::newRow("spaces") << QVariant("   ") << true;
+    QTest::newRow("tab and line end") << QVariant("\t\r\n ") << true;
+    QTest::newRow("no-break space") << QVariant(QString::fromUtf8("\u00A0 ")) << true;
+    QTest::newRow("deletion mark") << QVariant("@") << true;
+    QTest::newRow("title") << QVariant("Gardé") << false;
+    QTest::newRow("title in blanks") << QVariant("  A  ") << false;
+    QTest::newRow("mark in a title") << QVariant("@ la plage") << false;
 }
 
 void TestCatalogueUpkeep::untitledItemsAreRemoved() {
+    QFETCH(QVariant, titre);
+    QFETCH(bool, removed);
     TestLibrary t;
-    add(t.db, "", "1");
-    add(t.db, "", "2");
-    const qint64 kept = add(t.db, "Gardé", "3");
-    QCOMPARE(CatalogueUpkeep::removeUntitledItems(t.db), 2);
-    QCOMPARE(t.db.scalar("SELECT COUNT(*) FROM Table1").toInt(), 1);
+    const qint64 kept = add(t.db, "Gardé", "1");
+    const qint64 id = add(t.db, "?", "2");
+    t.db.exec("UPDATE Table1 SET Titre = ? WHERE NumLivre = ?", {titre, id});
+    QCOMPARE(CatalogueUpkeep::removeUntitledItems(t.db, m_progress), removed ? 1 : 0);
+    QCOMPARE(bool(ItemStore::find(t.db, id)), !removed);
     QVERIFY(ItemStore::find(t.db, kept));
 }
 
@@ -91,7 +114,7 @@ void TestCatalogueUpkeep::copiesAreRenumberedPerTitle() {
     alpha << add(t.db, "Alpha", "2");
     zebre << add(t.db, "Zèbre", "1");
     t.db.exec("UPDATE Table1 SET NbrExemplaire = 9, MaxExemplaire = 1");
-    CatalogueUpkeep::renumberCopies(t.db);
+    CatalogueUpkeep::renumberCopies(t.db, m_progress);
 
     auto check = [&](const QList<qint64>& ids) {
         for (int i = 0; i < ids.size(); ++i) {
@@ -103,7 +126,26 @@ void TestCatalogueUpkeep::copiesAreRenumberedPerTitle() {
     check(zebre); // also the alphabetically last title
     check(alpha);
     check(other);
-    QCOMPARE(CatalogueUpkeep::renumberCopies(t.db), 0);
+    QCOMPARE(CatalogueUpkeep::renumberCopies(t.db, m_progress), 0);
+}
+
+void TestCatalogueUpkeep::passStoppedBeforeItStartsChangesNothing() {
+    TestLibrary t;
+    const qint64 id = add(t.db, "", "9782070612758", "", "autre.jpg");
+    add(t.db, "A", "1");
+    add(t.db, "A", "1");
+    t.db.exec("UPDATE Table1 SET NbrExemplaire = 0, MaxExemplaire = 0");
+    Progress stopped;
+    stopped.cancel();
+    QCOMPARE(CatalogueUpkeep::normaliseCoverNames(t.db, stopped), 0);
+    QCOMPARE(CatalogueUpkeep::renumberCopies(t.db, stopped), 0);
+    QCOMPARE(CatalogueUpkeep::removeUntitledItems(t.db, stopped), 0);
+    QCOMPARE(ItemStore::find(t.db, id)->Images, QString("autre.jpg"));
+    QCOMPARE(t.db.scalar("SELECT COUNT(*) FROM Table1 WHERE NbrExemplaire = 0").toInt(), 3);
+
+    Progress watched; // an ordinary pass reports itself as a stage
+    QCOMPARE(CatalogueUpkeep::removeUntitledItems(t.db, watched), 1);
+    QVERIFY(!watched.label().isEmpty());
 }
 
 PRETALIS_TEST(TestCatalogueUpkeep)
