@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -70,34 +71,51 @@ int main(int argc, char* argv[]) {
     const int copies = db.scalar("SELECT COUNT(*) FROM Table1").toInt();
     const int runs = std::max(1, option("--runs", "5").toInt());
 
-    std::vector<double> reads;
-    for (int i = 0; i <= runs; ++i) { // the first read warms the file cache and is not counted
-        Progress progress;
-        QElapsedTimer timer;
-        timer.start();
-        const std::optional<QList<Item>> items = ItemStore::readAll(db, progress);
-        const double ms = timer.nsecsElapsed() / 1e6;
-        if (!items || items->size() != copies) {
-            std::fprintf(stderr, "the whole-table read failed\n");
-            return 1;
+    // Median of `runs` timed reads, after one that warms the file cache; -1 when one fails.
+    auto medianRead = [&](const std::function<qint64()>& read) {
+        std::vector<double> times;
+        for (int i = 0; i <= runs; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            const qint64 count = read();
+            const double ms = timer.nsecsElapsed() / 1e6;
+            if (count != copies)
+                return -1.0;
+            if (i > 0)
+                times.push_back(ms);
         }
-        if (i > 0)
-            reads.push_back(ms);
-    }
-    std::sort(reads.begin(), reads.end());
-    const double ours = reads[reads.size() / 2];
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    const double list = medianRead([&] {
+        Progress progress;
+        const std::optional<QList<Item>> items = ItemStore::readAll(db, progress);
+        return items ? items->size() : -1;
+    });
+    const double stream = medianRead([&] {
+        Progress progress;
+        qint64 seen = 0;
+        const bool whole = ItemStore::forEach(db, progress, [&](const Item&) { ++seen; });
+        return whole ? seen : -1;
+    });
     db.close();
+    if (list < 0 || stream < 0) {
+        std::fprintf(stderr, "the whole-table read failed\n");
+        return 1;
+    }
     const double process = medianMs(app.applicationFilePath(), {"--once", "--data-dir", dir}, runs);
     const double engine = medianMs("sqlite3", {file, "SELECT * FROM Table1"}, runs);
-    std::printf("whole-table read of %d copies into records: %.1f ms (whole process with one "
-                "read: %.1f ms)\n",
-                copies, ours, process);
+    std::printf("whole-table read of %d copies, median of %d:\n", copies, runs);
+    std::printf("  into a list of records (readAll)  %8.1f ms\n", list);
+    std::printf("  copy by copy (forEach)            %8.1f ms\n", stream);
+    std::printf("  this program, one readAll         %8.1f ms (whole process)\n", process);
     if (engine < 0) {
         std::printf("no sqlite3 command line to compare with\n");
         return 0;
     }
-    const double ratio = ours / engine;
-    std::printf("sqlite3 command line, same rows: %.1f ms; ratio %.2f (target 1.50)\n", engine,
-                ratio);
+    const double ratio = list / engine;
+    std::printf("  sqlite3 command line, same rows   %8.1f ms (whole process)\n", engine);
+    std::printf("ratio readAll / sqlite3 %.2f, forEach / sqlite3 %.2f (target 1.50)\n", ratio,
+                stream / engine);
     return ratio <= 1.5 ? 0 : 1;
 }

@@ -5,6 +5,8 @@
 #include "db/Statement.h"
 #include "db/TableWriter.h"
 
+#include <functional>
+
 namespace {
 const FieldTable<Item>& fields() {
     return Item::fields();
@@ -50,19 +52,45 @@ QList<Item> ItemStore::bookView(Database& db) {
     return readRows(statement);
 }
 
-std::optional<QList<Item>> ItemStore::readAll(Database& db, Progress& progress) {
-    const qint64 total = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Table1")).toLongLong();
+namespace {
+qint64 copyCount(Database& db) {
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM Table1")).toLongLong();
+}
+
+// Every row of Table1 in table order through `row`, one stage of `progress` of `total` steps;
+// false when the progress asked to stop.
+bool readTable(Database& db, Progress& progress, qint64 total,
+               const std::function<void(const Statement&)>& row) {
     progress.begin(QStringLiteral("Lecture du catalogue"), total);
     Statement statement(db, fields().selectSql(QStringLiteral("ORDER BY NumLivre")));
-    QList<Item> items;
-    items.reserve(total);
+    qint64 done = 0;
     while (statement.next()) {
-        fields().read(statement, items.emplace_back());
-        if (!progress.advance(items.size()))
-            return std::nullopt;
+        row(statement);
+        if (!progress.advance(++done))
+            return false;
     }
     progress.finish();
+    return true;
+}
+} // namespace
+
+std::optional<QList<Item>> ItemStore::readAll(Database& db, Progress& progress) {
+    const qint64 total = copyCount(db);
+    QList<Item> items;
+    items.reserve(total);
+    if (!readTable(db, progress, total,
+                   [&](const Statement& row) { fields().read(row, items.emplace_back()); }))
+        return std::nullopt;
     return items;
+}
+
+bool ItemStore::forEach(Database& db, Progress& progress,
+                        const std::function<void(const Item&)>& visit) {
+    Item item;
+    return readTable(db, progress, copyCount(db), [&](const Statement& row) {
+        fields().read(row, item);
+        visit(item);
+    });
 }
 
 qint64 ItemStore::lastNumLivre(Database& db) {

@@ -3,6 +3,7 @@
 #include "db/Item.h"
 
 #include <QList>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -22,6 +23,11 @@ public:
     // pace. `progress` advances by copy; when it asks to stop, the read ends there and nothing
     // is returned, so that a half catalogue is never taken for the whole one.
     static std::optional<QList<Item>> readAll(Database& db, Progress& progress);
+    // The same read handed to `visit` copy by copy (one record refilled for each row), for
+    // whoever writes as it reads and need not hold the whole catalogue. Returns false when
+    // `progress` asked to stop.
+    static bool forEach(Database& db, Progress& progress,
+                        const std::function<void(const Item&)>& visit);
     // NumLivre of the last row in table order; 0 for an empty table.
     static qint64 lastNumLivre(Database& db);
     // Every copy back in the library at once; returns the number of copies cleared.

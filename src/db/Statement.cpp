@@ -6,6 +6,11 @@
 #include <QDate>
 #include <cstring>
 
+namespace {
+// Past this many distinct values a column is taken as unique (titles, codes) and not looked up.
+constexpr size_t kShared = 2048;
+} // namespace
+
 #include <sqlite3.h>
 
 Statement::Statement(const Database& db, const QString& sql) : m_db(db.handle()) {
@@ -105,12 +110,27 @@ QString Statement::text(int column) const {
     if (!data)
         return QString();
     const int size = sqlite3_column_bytes(m_statement, column);
-    LastText& last = m_last[column];
+    ColumnTexts& last = m_last[column];
     if (!last.text.isNull() && last.bytes.size() == size_t(size) &&
         std::memcmp(last.bytes.data(), data, size) == 0)
         return last.text;
     last.bytes.assign(data, size_t(size));
+    if (last.sharing) {
+        const auto known = last.seen.find(std::string_view(last.bytes));
+        if (known != last.seen.end()) {
+            last.text = known->second;
+            return last.text;
+        }
+    }
     last.text = QString::fromUtf8(data, size);
+    if (last.sharing) {
+        if (last.seen.size() < kShared) {
+            last.seen.emplace(last.bytes, last.text);
+        } else { // a column of mostly distinct values: stop looking
+            last.sharing = false;
+            last.seen = {};
+        }
+    }
     return last.text;
 }
 

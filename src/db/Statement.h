@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantList>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class Database;
@@ -28,9 +30,10 @@ public:
 
     bool isNull(int column) const;
     bool isText(int column) const;
-    // A null text for NULL. A text equal to the one this column gave on the row before is
-    // shared with it, not made again: the copies of a title stand next to each other, so a
-    // whole-table read makes each repeated value once.
+    // A null text for NULL. A text this column already gave (on the row before, or among its
+    // first distinct values) is shared, not made again: copies of a title stand together and
+    // types, genres, publishers or languages repeat, so a whole-table read makes each repeated
+    // value once and holds far less memory.
     QString text(int column) const;
     qint64 integer(int column) const;
     double real(int column) const;
@@ -38,12 +41,21 @@ public:
 private:
     [[noreturn]] void fail() const;
 
-    struct LastText {
-        std::string bytes;
+    struct BytesHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view bytes) const {
+            return std::hash<std::string_view>()(bytes);
+        }
+    };
+    struct ColumnTexts {
+        std::string bytes; // of the row before
         QString text;
+        // The column's values so far, while they are few enough to be worth looking up.
+        std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> seen;
+        bool sharing = true;
     };
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_statement = nullptr;
-    mutable std::vector<LastText> m_last; // by column
+    mutable std::vector<ColumnTexts> m_last; // by column
 };

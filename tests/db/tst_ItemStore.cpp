@@ -156,6 +156,16 @@ void TestItemStore::readAllGivesEveryCopyInTableOrder() {
     QCOMPARE(all->at(2).NumLivre, first + 3);
     QCOMPARE(progress.total(), 3);
     QCOMPARE(progress.current(), 3);
+
+    // The same copies, handed over one by one.
+    QStringList visited;
+    Progress again;
+    QVERIFY(ItemStore::forEach(t.db, again, [&](const Item& item) {
+        visited << QString::number(item.NumLivre) + ' ' + item.Titre;
+    }));
+    QCOMPARE(visited,
+             QStringList({QString("%1 Zèbre").arg(first), QString("%1 Abeille").arg(first + 2),
+                          QString("%1 Film").arg(first + 3)}));
 }
 
 void TestItemStore::readAllStopsWhenAsked() {
@@ -166,6 +176,9 @@ void TestItemStore::readAllStopsWhenAsked() {
     progress.cancel();
     QVERIFY(!ItemStore::readAll(t.db, progress)); // nothing rather than a part
     QCOMPARE(progress.current(), 1);
+    int visited = 0;
+    QVERIFY(!ItemStore::forEach(t.db, progress, [&](const Item&) { ++visited; }));
+    QCOMPARE(visited, 1);
 }
 
 PRETALIS_TEST(TestItemStore)
