@@ -3,6 +3,7 @@
 // from a settled one (the usual case). Usage: bench_upkeep [--copies N] [--data-dir DIR]
 #include "BenchOptions.h"
 #include "core/AppPaths.h"
+#include "core/Progress.h"
 #include "db/CatalogueUpkeep.h"
 #include "db/Database.h"
 #include "db/ItemStore.h"
@@ -45,16 +46,19 @@ int main(int argc, char* argv[]) {
     const int copies = db.scalar("SELECT COUNT(*) FROM Table1").toInt();
     std::printf("library of %d copies\n", copies);
 
+    Progress progress;
     double worst = 0;
     db.exec("UPDATE Table1 SET Images = 'autre.JPG'");
-    worst = std::max(worst, timed("cover names, every row to change",
-                                  [&] { return CatalogueUpkeep::normaliseCoverNames(db); }));
-    worst = std::max(worst, timed("cover names, settled (each start)",
-                                  [&] { return CatalogueUpkeep::normaliseCoverNames(db); }));
+    worst = std::max(worst, timed("cover names, every row to change", [&] {
+                         return CatalogueUpkeep::normaliseCoverNames(db, progress);
+                     }));
+    worst = std::max(worst, timed("cover names, settled (each start)", [&] {
+                         return CatalogueUpkeep::normaliseCoverNames(db, progress);
+                     }));
     db.exec("UPDATE Table1 SET NbrExemplaire = 0, MaxExemplaire = 0");
     worst = std::max(worst, timed("copy renumbering, every row to change",
-                                  [&] { return CatalogueUpkeep::renumberCopies(db); }));
+                                  [&] { return CatalogueUpkeep::renumberCopies(db, progress); }));
     worst = std::max(worst, timed("copy renumbering, settled (each quit)",
-                                  [&] { return CatalogueUpkeep::renumberCopies(db); }));
+                                  [&] { return CatalogueUpkeep::renumberCopies(db, progress); }));
     return worst < 1000.0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/Library.h"
+#include "core/Progress.h"
 #include "db/Backup.h"
 #include "db/CatalogueUpkeep.h"
 #include "db/DatabaseError.h"
@@ -15,7 +16,8 @@ void Shutdown::dailyCopy(QStringList& errors) {
 QStringList Shutdown::closeSequence() {
     QStringList errors;
     try {
-        CatalogueUpkeep::removeUntitledItems(m_library.db());
+        Progress progress;
+        CatalogueUpkeep::removeUntitledItems(m_library.db(), progress);
     } catch (const DatabaseError& e) {
         errors << e.message();
     }
@@ -32,7 +34,8 @@ QStringList Shutdown::quitSequence() {
     // The full CSV export and the contribution to the shared book base join here once the
     // exchange-file and shared-base features exist.
     try {
-        CatalogueUpkeep::renumberCopies(m_library.db());
+        Progress progress;
+        CatalogueUpkeep::renumberCopies(m_library.db(), progress);
     } catch (const DatabaseError& e) {
         errors << e.message();
     }

@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/Library.h"
+#include "core/Progress.h"
 #include "core/ReferenceLists.h"
 #include "db/Backup.h"
 #include "db/CatalogueUpkeep.h"
@@ -25,7 +26,8 @@ Startup::Report Startup::run() {
     paths.removeFileIn(paths.path(AppPaths::CoversDir), QStringLiteral(".jpg"));
 
     restoreFallbackPictures();
-    report.coverNamesChanged = CatalogueUpkeep::normaliseCoverNames(m_library.db());
+    Progress progress;
+    report.coverNamesChanged = CatalogueUpkeep::normaliseCoverNames(m_library.db(), progress);
     m_library.setKeywordTable(ReferenceLists::keywordTable(paths));
     return report;
 }

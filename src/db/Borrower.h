@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-#include <QVariantList>
+#include "db/FieldTable.h"
 
-class QSqlRecord;
+#include <QString>
 
 // One row of Emprunteurs: a pupil, a class or an adult.
 struct Borrower {
@@ -25,7 +23,6 @@ struct Borrower {
     QString NumRNE;
     QString Sexe;
 
-    static const QStringList& columns();
-    QVariantList values() const;
-    static Borrower fromRecord(const QSqlRecord& record);
+    // Emprunteurs, column by column.
+    static const FieldTable<Borrower>& fields();
 };

@@ -1,25 +1,30 @@
 #include "db/BorrowerStore.h"
 
 #include "db/Database.h"
+#include "db/Statement.h"
 #include "db/TableWriter.h"
 
-#include <QSqlRecord>
+namespace {
+const FieldTable<Borrower>& fields() {
+    return Borrower::fields();
+}
+} // namespace
 
 qint64 BorrowerStore::insert(Database& db, const Borrower& borrower) {
-    TableWriter writer(db, QStringLiteral("Emprunteurs"), Borrower::columns());
-    return writer.insert(borrower.values());
+    TableWriter writer(db, fields().name(), fields().writtenColumns());
+    return writer.insert(fields().values(borrower));
 }
 
 void BorrowerStore::update(Database& db, const Borrower& borrower) {
-    TableWriter writer(db, QStringLiteral("Emprunteurs"), Borrower::columns(),
-                       QStringLiteral("NumEmprunteur"));
-    writer.update(borrower.values(), borrower.NumEmprunteur);
+    TableWriter writer(db, fields().name(), fields().writtenColumns(),
+                       QString::fromUtf8(fields().key()->column.name));
+    writer.update(fields().values(borrower), borrower.NumEmprunteur);
 }
 
 std::optional<Borrower> BorrowerStore::find(Database& db, qint64 numEmprunteur) {
-    QSqlQuery query = db.exec(QStringLiteral("SELECT * FROM Emprunteurs WHERE NumEmprunteur = ?"),
-                              {numEmprunteur});
-    if (!query.next())
+    Statement statement(db, fields().selectSql(QStringLiteral("WHERE NumEmprunteur = ?")));
+    statement.bind({numEmprunteur});
+    if (!statement.next())
         return std::nullopt;
-    return Borrower::fromRecord(query.record());
+    return fields().read(statement);
 }

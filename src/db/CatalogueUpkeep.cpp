@@ -1,21 +1,32 @@
 #include "db/CatalogueUpkeep.h"
 
+#include "core/Progress.h"
 #include "db/Database.h"
+#include "db/Statement.h"
 #include "db/Transaction.h"
 
 namespace {
 // One statement in its own transaction; returns the rows it changed.
-int runPass(Database& db, const QString& sql) {
+int runPass(Database& db, Progress& progress, const QString& label, const QString& sql,
+            const QVariantList& values = {}) {
+    if (progress.isCancelled())
+        return 0;
+    progress.begin(label, 0);
     Transaction transaction(db);
-    const int changed = db.exec(sql).numRowsAffected();
+    Statement statement(db, sql);
+    const int changed = statement.run(values);
     transaction.commit();
+    progress.finish();
     return changed;
 }
+
+// What counts as blank in a title: spaces, tabs, line ends and the no-break space.
+const QString kBlanks = QStringLiteral(" \t\r\n\u00A0");
 } // namespace
 
-int CatalogueUpkeep::normaliseCoverNames(Database& db) {
+int CatalogueUpkeep::normaliseCoverNames(Database& db, Progress& progress) {
     return runPass(
-        db,
+        db, progress, QStringLiteral("Noms des couvertures"),
         QStringLiteral(
             "WITH wanted AS (SELECT NumLivre, CASE WHEN substr(Isbn13, 1, 3) IN ('378', '379') "
             "THEN coalesce(Isbn13, '') || '_' || replace(coalesce(Isbn10, ''), '*', '') || '.jpg' "
@@ -25,15 +36,17 @@ int CatalogueUpkeep::normaliseCoverNames(Database& db) {
             "AND (Table1.Images IS NULL OR Table1.Images COLLATE BINARY <> wanted.name)"));
 }
 
-int CatalogueUpkeep::removeUntitledItems(Database& db) {
-    return runPass(
-        db, QStringLiteral("DELETE FROM Table1 WHERE Titre IS NULL OR Titre = '' OR Titre = '@'"));
+int CatalogueUpkeep::removeUntitledItems(Database& db, Progress& progress) {
+    return runPass(db, progress, QStringLiteral("Suppression des fiches sans titre"),
+                   QStringLiteral("DELETE FROM Table1 WHERE Titre IS NULL OR trim(Titre, ?) = '' "
+                                  "OR Titre = '@'"),
+                   {kBlanks});
 }
 
-int CatalogueUpkeep::renumberCopies(Database& db) {
+int CatalogueUpkeep::renumberCopies(Database& db, Progress& progress) {
     // Titles compare exactly here (case and blanks count), unlike the NOCASE column.
     return runPass(
-        db,
+        db, progress, QStringLiteral("Numérotation des exemplaires"),
         QStringLiteral(
             "WITH runs AS (SELECT NumLivre, row_number() OVER w AS n, "
             "(lead(NumLivre) OVER w IS NULL) AS last FROM Table1 "

@@ -1,75 +1,22 @@
 #include "db/Equipment.h"
 
-#include "db/Values.h"
-
-#include <QSqlRecord>
-#include <QVariant>
-
-const QString& Equipment::numberColumn() {
-    static const QString name = QStringLiteral("N°");
-    return name;
-}
-
-const QStringList& Equipment::columns() {
-    static const QStringList names = {"Type",
-                                      "Genre",
-                                      "Nom",
-                                      "Nombre",
-                                      "Lieu",
-                                      "FichierPhoto",
-                                      "Empruntable",
-                                      "CodeBarre",
-                                      "Remarques",
-                                      "DateEmprunt",
-                                      "DateRetourEnvisagee",
-                                      "Emprunteur",
-                                      "DateCreation",
-                                      "Prix",
-                                      "Proprietaire",
-                                      "Entretien",
-                                      "Descripteurs"};
-    return names;
-}
-
-QVariantList Equipment::values() const {
-    return {Type,
-            Genre,
-            Nom,
-            Nombre,
-            Lieu,
-            FichierPhoto,
-            Empruntable,
-            CodeBarre,
-            Remarques,
-            DateEmprunt,
-            DateRetourEnvisagee,
-            Emprunteur,
-            DateCreation,
-            Prix,
-            Proprietaire,
-            Entretien,
-            Descripteurs};
-}
-
-Equipment Equipment::fromRecord(const QSqlRecord& r) {
-    Equipment e;
-    e.number = r.value(numberColumn()).toLongLong();
-    e.Type = r.value("Type").toString();
-    e.Genre = r.value("Genre").toString();
-    e.Nom = r.value("Nom").toString();
-    e.Nombre = r.value("Nombre").toString();
-    e.Lieu = r.value("Lieu").toString();
-    e.FichierPhoto = r.value("FichierPhoto").toString();
-    e.Empruntable = Values::readYesNo(r.value("Empruntable"));
-    e.CodeBarre = r.value("CodeBarre").toString();
-    e.Remarques = r.value("Remarques").toString();
-    e.DateEmprunt = Values::readDate(r.value("DateEmprunt"));
-    e.DateRetourEnvisagee = Values::readDate(r.value("DateRetourEnvisagee"));
-    e.Emprunteur = r.value("Emprunteur").toString();
-    e.DateCreation = Values::readDate(r.value("DateCreation"));
-    e.Prix = r.value("Prix").toString();
-    e.Proprietaire = r.value("Proprietaire").toString();
-    e.Entretien = r.value("Entretien").toString();
-    e.Descripteurs = r.value("Descripteurs").toString();
-    return e;
+const FieldTable<Equipment>& Equipment::fields() {
+    using F = FieldTable<Equipment>;
+    static const F table(
+        "Inventaire",
+        {F::autoNumber("N°", &Equipment::number), F::text("Type", 50, &Equipment::Type),
+         F::text("Genre", 255, &Equipment::Genre), F::text("Nom", 255, &Equipment::Nom),
+         F::text("Nombre", 255, &Equipment::Nombre), F::text("Lieu", 255, &Equipment::Lieu),
+         F::text("FichierPhoto", 255, &Equipment::FichierPhoto),
+         F::yesNo("Empruntable", &Equipment::Empruntable),
+         F::text("CodeBarre", 255, &Equipment::CodeBarre),
+         F::text("Remarques", 255, &Equipment::Remarques),
+         F::date("DateEmprunt", &Equipment::DateEmprunt),
+         F::date("DateRetourEnvisagee", &Equipment::DateRetourEnvisagee),
+         F::text("Emprunteur", 255, &Equipment::Emprunteur),
+         F::date("DateCreation", &Equipment::DateCreation), F::text("Prix", 255, &Equipment::Prix),
+         F::text("Proprietaire", 255, &Equipment::Proprietaire),
+         F::text("Entretien", 255, &Equipment::Entretien),
+         F::text("Descripteurs", 255, &Equipment::Descripteurs)});
+    return table;
 }

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "db/FieldTable.h"
+
 #include <QDate>
 #include <QString>
-#include <QStringList>
-#include <QVariantList>
-
-class QSqlRecord;
 
 // One row of Inventaire: an object of the material inventory.
 struct Equipment {
@@ -28,8 +26,6 @@ struct Equipment {
     QString Entretien;
     QString Descripteurs;
 
-    static const QString& numberColumn();
-    static const QStringList& columns();
-    QVariantList values() const;
-    static Equipment fromRecord(const QSqlRecord& record);
+    // Inventaire, column by column.
+    static const FieldTable<Equipment>& fields();
 };

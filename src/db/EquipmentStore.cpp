@@ -1,25 +1,36 @@
 #include "db/EquipmentStore.h"
 
 #include "db/Database.h"
+#include "db/Statement.h"
 #include "db/TableWriter.h"
 
-#include <QSqlRecord>
+namespace {
+const FieldTable<Equipment>& fields() {
+    return Equipment::fields();
+}
+
+QString keyName() {
+    return QString::fromUtf8(fields().key()->column.name);
+}
+} // namespace
 
 qint64 EquipmentStore::insert(Database& db, const Equipment& equipment) {
-    TableWriter writer(db, QStringLiteral("Inventaire"), Equipment::columns());
-    return writer.insert(equipment.values());
+    TableWriter writer(db, fields().name(), fields().writtenColumns());
+    return writer.insert(fields().values(equipment));
 }
 
 void EquipmentStore::update(Database& db, const Equipment& equipment) {
-    TableWriter writer(db, QStringLiteral("Inventaire"), Equipment::columns(),
-                       Equipment::numberColumn());
-    writer.update(equipment.values(), equipment.number);
+    TableWriter writer(db, fields().name(), fields().writtenColumns(), keyName());
+    writer.update(fields().values(equipment), equipment.number);
 }
 
 std::optional<Equipment> EquipmentStore::find(Database& db, qint64 number) {
-    QSqlQuery query =
-        db.exec(QStringLiteral("SELECT * FROM Inventaire WHERE \"N°\" = ?"), {number});
-    if (!query.next())
+    Statement statement(
+        db,
+        fields().selectSql(QStringLiteral("WHERE %1 = ?")
+                               .arg(FieldTable<Equipment>::quoted(fields().key()->column.name))));
+    statement.bind({number});
+    if (!statement.next())
         return std::nullopt;
-    return Equipment::fromRecord(query.record());
+    return fields().read(statement);
 }

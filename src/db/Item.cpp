@@ -1,66 +1,39 @@
 #include "db/Item.h"
 
-#include "db/Values.h"
-
-#include <QSqlRecord>
-#include <QVariant>
-
-const QStringList& Item::columns() {
-    static const QStringList names = {
-        "Titre",       "Isbn13",          "Isbn10",          "Auteur",        "Editeur",
-        "Type",        "Genre",           "Resume",          "Pages",         "Date_parution",
-        "Images",      "CodeBarres",      "IMP_CodeBarres",  "NbrExemplaire", "MaxExemplaire",
-        "Empruntable", "LieuRangement",   "Photo_rangement", "Descripteur",   "Proprio",
-        "Mot_Cle",     "Lien_pedago",     "Prix_Client",     "Langue",        "Emprunte",
-        "EmpNom",      "EmpPrenom",       "EmpClasse",       "NumEmprunteur", "DateEmprunt",
-        "DateRetour",  "NbreFoisEmprunte"};
-    return names;
-}
-
-QVariantList Item::values() const {
-    return {Titre,       Isbn13,          Isbn10,          Auteur,        Editeur,
-            Type,        Genre,           Resume,          Pages,         Date_parution,
-            Images,      CodeBarres,      IMP_CodeBarres,  NbrExemplaire, MaxExemplaire,
-            Empruntable, LieuRangement,   Photo_rangement, Descripteur,   Proprio,
-            Mot_Cle,     Lien_pedago,     Prix_Client,     Langue,        Emprunte,
-            EmpNom,      EmpPrenom,       EmpClasse,       NumEmprunteur, DateEmprunt,
-            DateRetour,  NbreFoisEmprunte};
-}
-
-Item Item::fromRecord(const QSqlRecord& r) {
-    Item i;
-    i.NumLivre = r.value("NumLivre").toLongLong();
-    i.Titre = r.value("Titre").toString();
-    i.Isbn13 = r.value("Isbn13").toString();
-    i.Isbn10 = r.value("Isbn10").toString();
-    i.Auteur = r.value("Auteur").toString();
-    i.Editeur = r.value("Editeur").toString();
-    i.Type = r.value("Type").toString();
-    i.Genre = r.value("Genre").toString();
-    i.Resume = r.value("Resume").toString();
-    i.Pages = r.value("Pages").toString();
-    i.Date_parution = r.value("Date_parution").toString();
-    i.Images = r.value("Images").toString();
-    i.CodeBarres = r.value("CodeBarres").toString();
-    i.IMP_CodeBarres = Values::readYesNo(r.value("IMP_CodeBarres"));
-    i.NbrExemplaire = r.value("NbrExemplaire").toInt();
-    i.MaxExemplaire = Values::readYesNo(r.value("MaxExemplaire"));
-    i.Empruntable = Values::readYesNo(r.value("Empruntable"));
-    i.LieuRangement = r.value("LieuRangement").toString();
-    i.Photo_rangement = r.value("Photo_rangement").toString();
-    i.Descripteur = r.value("Descripteur").toString();
-    i.Proprio = r.value("Proprio").toString();
-    i.Mot_Cle = r.value("Mot_Cle").toString();
-    i.Lien_pedago = r.value("Lien_pedago").toString();
-    i.Prix_Client = r.value("Prix_Client").toDouble();
-    i.Langue = r.value("Langue").toString();
-    i.Emprunte = Values::readYesNo(r.value("Emprunte"));
-    i.EmpNom = r.value("EmpNom").toString();
-    i.EmpPrenom = r.value("EmpPrenom").toString();
-    i.EmpClasse = r.value("EmpClasse").toString();
-    i.NumEmprunteur = r.value("NumEmprunteur").toLongLong();
-    i.DateEmprunt = Values::readDate(r.value("DateEmprunt"));
-    i.DateRetour = Values::readDate(r.value("DateRetour"));
-    i.NbreFoisEmprunte = r.value("NbreFoisEmprunte").toString();
-    return i;
+const FieldTable<Item>& Item::fields() {
+    using F = FieldTable<Item>;
+    static const F table("Table1", {F::autoNumber("NumLivre", &Item::NumLivre),
+                                    F::text("Titre", 80, &Item::Titre),
+                                    F::text("Isbn13", 50, &Item::Isbn13),
+                                    F::text("Isbn10", 20, &Item::Isbn10),
+                                    F::text("Auteur", 50, &Item::Auteur),
+                                    F::text("Editeur", 50, &Item::Editeur),
+                                    F::text("Type", 50, &Item::Type),
+                                    F::text("Genre", 50, &Item::Genre),
+                                    F::memo("Resume", &Item::Resume),
+                                    F::text("Pages", 20, &Item::Pages),
+                                    F::text("Date_parution", 40, &Item::Date_parution),
+                                    F::text("Images", 255, &Item::Images),
+                                    F::text("CodeBarres", 20, &Item::CodeBarres),
+                                    F::yesNo("IMP_CodeBarres", &Item::IMP_CodeBarres),
+                                    F::smallInt("NbrExemplaire", &Item::NbrExemplaire),
+                                    F::yesNo("MaxExemplaire", &Item::MaxExemplaire),
+                                    F::yesNo("Empruntable", &Item::Empruntable),
+                                    F::text("LieuRangement", 50, &Item::LieuRangement),
+                                    F::text("Photo_rangement", 50, &Item::Photo_rangement),
+                                    F::text("Descripteur", 255, &Item::Descripteur),
+                                    F::text("Proprio", 50, &Item::Proprio),
+                                    F::text("Mot_Cle", 50, &Item::Mot_Cle),
+                                    F::text("Lien_pedago", 255, &Item::Lien_pedago),
+                                    F::currency("Prix_Client", &Item::Prix_Client),
+                                    F::text("Langue", 50, &Item::Langue),
+                                    F::yesNo("Emprunte", &Item::Emprunte),
+                                    F::text("EmpNom", 20, &Item::EmpNom),
+                                    F::text("EmpPrenom", 20, &Item::EmpPrenom),
+                                    F::text("EmpClasse", 20, &Item::EmpClasse),
+                                    F::integer("NumEmprunteur", &Item::NumEmprunteur),
+                                    F::date("DateEmprunt", &Item::DateEmprunt),
+                                    F::date("DateRetour", &Item::DateRetour),
+                                    F::text("NbreFoisEmprunte", 10, &Item::NbreFoisEmprunte)});
+    return table;
 }

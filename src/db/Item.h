@@ -1,11 +1,9 @@
 #pragma once
 
+#include "db/FieldTable.h"
+
 #include <QDate>
 #include <QString>
-#include <QStringList>
-#include <QVariantList>
-
-class QSqlRecord;
 
 // One row of Table1: one physical copy of a book or other medium.
 struct Item {
@@ -45,8 +43,6 @@ struct Item {
 
     bool isOut() const { return NumEmprunteur != 0; }
 
-    // Every column but the automatic number, in the order of values().
-    static const QStringList& columns();
-    QVariantList values() const;
-    static Item fromRecord(const QSqlRecord& record);
+    // Table1, column by column.
+    static const FieldTable<Item>& fields();
 };

@@ -1,58 +1,60 @@
 #include "db/TableWriter.h"
 
 #include "db/Database.h"
-#include "db/DatabaseError.h"
-
-#include <QSqlError>
 
 namespace {
 QString quoted(const QString& name) {
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
-} // namespace
 
-TableWriter::TableWriter(Database& db, const QString& table, const QStringList& columns)
-    : m_table(Schema::table(table)) {
+QString insertSql(const Schema::Table& table, const QStringList& columns) {
     QStringList names, marks;
     for (const QString& c : columns) {
-        m_columns.push_back(m_table.column(c));
         names << quoted(c);
         marks << QStringLiteral("?");
     }
-    m_query = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(quoted(QString::fromUtf8(m_table.name)),
-                                  names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(quoted(QString::fromUtf8(table.name)), names.join(QLatin1Char(',')),
+             marks.join(QLatin1Char(',')));
+}
+
+QString updateSql(const Schema::Table& table, const QStringList& columns, const QString& key) {
+    QStringList sets;
+    for (const QString& c : columns)
+        sets << quoted(c) + QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+        .arg(quoted(QString::fromUtf8(table.name)), sets.join(QLatin1Char(',')), quoted(key));
+}
+} // namespace
+
+TableWriter::TableWriter(Database& db, const QString& table, const QStringList& columns)
+    : m_table(Schema::table(table)), m_statement(db, insertSql(m_table, columns)) {
+    for (const QString& c : columns)
+        m_columns.push_back(m_table.column(c));
 }
 
 TableWriter::TableWriter(Database& db, const QString& table, const QStringList& columns,
                          const QString& keyColumn)
-    : m_table(Schema::table(table)) {
-    QStringList sets;
-    for (const QString& c : columns) {
+    : m_table(Schema::table(table)), m_statement(db, updateSql(m_table, columns, keyColumn)) {
+    for (const QString& c : columns)
         m_columns.push_back(m_table.column(c));
-        sets << quoted(c) + QStringLiteral(" = ?");
-    }
-    m_query = db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                             .arg(quoted(QString::fromUtf8(m_table.name)),
-                                  sets.join(QLatin1Char(',')), quoted(keyColumn)));
 }
 
-void TableWriter::bind(const QVariantList& values) {
+QVariantList TableWriter::storable(const QVariantList& values) const {
+    QVariantList bound;
+    bound.reserve(qsizetype(m_columns.size()) + 1);
     for (int i = 0; i < int(m_columns.size()); ++i)
-        m_query.bindValue(i, Schema::storable(m_columns[i], values.value(i)));
+        bound << Schema::storable(m_columns[i], values.value(i));
+    return bound;
 }
 
 qint64 TableWriter::insert(const QVariantList& values) {
-    bind(values);
-    if (!m_query.exec())
-        throw DatabaseError(m_query.lastError().text());
-    return m_query.lastInsertId().toLongLong();
+    m_statement.run(storable(values));
+    return m_statement.lastInsertId();
 }
 
 int TableWriter::update(const QVariantList& values, const QVariant& key) {
-    bind(values);
-    m_query.bindValue(int(m_columns.size()), key);
-    if (!m_query.exec())
-        throw DatabaseError(m_query.lastError().text());
-    return m_query.numRowsAffected();
+    QVariantList bound = storable(values);
+    bound << key;
+    return m_statement.run(bound);
 }

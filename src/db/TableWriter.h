@@ -1,15 +1,16 @@
 #pragma once
 
 #include "db/Schema.h"
+#include "db/Statement.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
 
 class Database;
 
 // One prepared INSERT or UPDATE reused for many rows; every value is made storable (cut to its
-// column width, yes/no as 0/1, dates as ISO or NULL) before it is bound.
+// column width, yes/no as 0/1, dates as ISO or NULL, text read by the importers' rules) before
+// it is bound.
 class TableWriter {
 public:
     // INSERT INTO table (columns) VALUES (?...)
@@ -24,9 +25,9 @@ public:
     int update(const QVariantList& values, const QVariant& key);
 
 private:
-    void bind(const QVariantList& values);
+    QVariantList storable(const QVariantList& values) const;
 
     const Schema::Table& m_table;
     std::vector<const Schema::Column*> m_columns; // resolved once, bound for every row
-    QSqlQuery m_query;
+    Statement m_statement;
 };

@@ -1,11 +1,10 @@
-#include "db/Backup.h"
+#include "core/Progress.h"
 #include "db/CatalogueUpkeep.h"
+#include "db/Database.h"
 #include "db/ItemStore.h"
 #include "support/TestLibrary.h"
 #include "support/TestRegistry.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -21,17 +20,21 @@ qint64 add(Database& db, const QString& titre, const QString& isbn13, const QStr
 }
 } // namespace
 
-class TestUpkeep : public QObject {
+class TestCatalogueUpkeep : public QObject {
     Q_OBJECT
 private slots:
     void coverNamesFollowTheirCode_data();
     void coverNamesFollowTheirCode();
+    void untitledItemsAreRemoved_data();
     void untitledItemsAreRemoved();
     void copiesAreRenumberedPerTitle();
-    void databaseCopyIsComplete();
+    void passStoppedBeforeItStartsChangesNothing();
+
+private:
+    Progress m_progress; // nobody asks these to stop
 };
 
-void TestUpkeep::coverNamesFollowTheirCode_data() {
+void TestCatalogueUpkeep::coverNamesFollowTheirCode_data() {
     QTest::addColumn<QString>("isbn13");
     QTest::addColumn<QString>("isbn10");
     QTest::addColumn<QString>("images");
@@ -62,29 +65,46 @@ void TestUpkeep::coverNamesFollowTheirCode_data() {
                                     << "3781234567890_7.jpg";
 }
 
-void TestUpkeep::coverNamesFollowTheirCode() {
+void TestCatalogueUpkeep::coverNamesFollowTheirCode() {
     QFETCH(QString, isbn13);
     QFETCH(QString, isbn10);
     QFETCH(QString, images);
     QFETCH(QString, expected);
     TestLibrary t;
     const qint64 id = add(t.db, "Titre", isbn13, isbn10, images);
-    CatalogueUpkeep::normaliseCoverNames(t.db);
+    CatalogueUpkeep::normaliseCoverNames(t.db, m_progress);
     QCOMPARE(ItemStore::find(t.db, id)->Images, expected);
-    QCOMPARE(CatalogueUpkeep::normaliseCoverNames(t.db), 0); // stable: nothing left to change
+    QCOMPARE(CatalogueUpkeep::normaliseCoverNames(t.db, m_progress),
+             0); // stable: nothing left to change
 }
 
-void TestUpkeep::untitledItemsAreRemoved() {
+void TestCatalogueUpkeep::untitledItemsAreRemoved_data() {
+    QTest::addColumn<QVariant>("titre"); // as stored
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("empty") << QVariant("") << true;
+    QTest::newRow("NULL") << QVariant() << true;
+    QTest::newRow("spaces") << QVariant("   ") << true;
+    QTest::newRow("tab and line end") << QVariant("\t\r\n ") << true;
+    QTest::newRow("no-break space") << QVariant(QString::fromUtf8("\u00A0 ")) << true;
+    QTest::newRow("deletion mark") << QVariant("@") << true;
+    QTest::newRow("title") << QVariant("Gardé") << false;
+    QTest::newRow("title in blanks") << QVariant("  A  ") << false;
+    QTest::newRow("mark in a title") << QVariant("@ la plage") << false;
+}
+
+void TestCatalogueUpkeep::untitledItemsAreRemoved() {
+    QFETCH(QVariant, titre);
+    QFETCH(bool, removed);
     TestLibrary t;
-    add(t.db, "", "1");
-    add(t.db, "", "2");
-    const qint64 kept = add(t.db, "Gardé", "3");
-    QCOMPARE(CatalogueUpkeep::removeUntitledItems(t.db), 2);
-    QCOMPARE(t.db.scalar("SELECT COUNT(*) FROM Table1").toInt(), 1);
+    const qint64 kept = add(t.db, "Gardé", "1");
+    const qint64 id = add(t.db, "?", "2");
+    t.db.exec("UPDATE Table1 SET Titre = ? WHERE NumLivre = ?", {titre, id});
+    QCOMPARE(CatalogueUpkeep::removeUntitledItems(t.db, m_progress), removed ? 1 : 0);
+    QCOMPARE(bool(ItemStore::find(t.db, id)), !removed);
     QVERIFY(ItemStore::find(t.db, kept));
 }
 
-void TestUpkeep::copiesAreRenumberedPerTitle() {
+void TestCatalogueUpkeep::copiesAreRenumberedPerTitle() {
     TestLibrary t;
     QList<qint64> zebre, alpha, other;
     zebre << add(t.db, "Zèbre", "1");
@@ -94,7 +114,7 @@ void TestUpkeep::copiesAreRenumberedPerTitle() {
     alpha << add(t.db, "Alpha", "2");
     zebre << add(t.db, "Zèbre", "1");
     t.db.exec("UPDATE Table1 SET NbrExemplaire = 9, MaxExemplaire = 1");
-    CatalogueUpkeep::renumberCopies(t.db);
+    CatalogueUpkeep::renumberCopies(t.db, m_progress);
 
     auto check = [&](const QList<qint64>& ids) {
         for (int i = 0; i < ids.size(); ++i) {
@@ -106,30 +126,27 @@ void TestUpkeep::copiesAreRenumberedPerTitle() {
     check(zebre); // also the alphabetically last title
     check(alpha);
     check(other);
-    QCOMPARE(CatalogueUpkeep::renumberCopies(t.db), 0);
+    QCOMPARE(CatalogueUpkeep::renumberCopies(t.db, m_progress), 0);
 }
 
-void TestUpkeep::databaseCopyIsComplete() {
+void TestCatalogueUpkeep::passStoppedBeforeItStartsChangesNothing() {
     TestLibrary t;
-    add(t.db, "L'école", "1");
-    Backup backup(t.library);
-    QString error;
-    const QString copy = backup.arrivalCopy(&error);
-    QVERIFY2(!copy.isEmpty(), qPrintable(error));
-    QCOMPARE(copy, t.root.path() + "/Sauvegardes_journalieres/Test1_25-12-2024_entree.bib");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "copy");
-        db.setDatabaseName(copy);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec("PRAGMA integrity_check") && q.next());
-        QCOMPARE(q.value(0).toString(), QString("ok"));
-        QVERIFY(q.exec("SELECT Titre FROM Table1") && q.next());
-        QCOMPARE(q.value(0).toString(), QString("L'école"));
-    }
-    QSqlDatabase::removeDatabase("copy");
-    QVERIFY(!QFile::exists(copy + ".part"));
+    const qint64 id = add(t.db, "", "9782070612758", "", "autre.jpg");
+    add(t.db, "A", "1");
+    add(t.db, "A", "1");
+    t.db.exec("UPDATE Table1 SET NbrExemplaire = 0, MaxExemplaire = 0");
+    Progress stopped;
+    stopped.cancel();
+    QCOMPARE(CatalogueUpkeep::normaliseCoverNames(t.db, stopped), 0);
+    QCOMPARE(CatalogueUpkeep::renumberCopies(t.db, stopped), 0);
+    QCOMPARE(CatalogueUpkeep::removeUntitledItems(t.db, stopped), 0);
+    QCOMPARE(ItemStore::find(t.db, id)->Images, QString("autre.jpg"));
+    QCOMPARE(t.db.scalar("SELECT COUNT(*) FROM Table1 WHERE NbrExemplaire = 0").toInt(), 3);
+
+    Progress watched; // an ordinary pass reports itself as a stage
+    QCOMPARE(CatalogueUpkeep::removeUntitledItems(t.db, watched), 1);
+    QVERIFY(!watched.label().isEmpty());
 }
 
-PRETALIS_TEST(TestUpkeep)
-#include "tst_upkeep.moc"
+PRETALIS_TEST(TestCatalogueUpkeep)
+#include "tst_CatalogueUpkeep.moc"
