@@ -1,0 +1,119 @@
+#include "core/TextUtils.h"
+#include "support/TestRegistry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestTextUtils : public QObject {
+    Q_OBJECT
+private slots:
+    void replaceAll_data();
+    void replaceAll();
+    void controlsToBlanks();
+    void foldAccentedLetters_data();
+    void foldAccentedLetters();
+    void fileSizeText_data();
+    void fileSizeText();
+};
+
+void TestTextUtils::replaceAll_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("runs of underscores") << "x____y"
+                                         << "__"
+                                         << "_"
+                                         << "x_y";
+    QTest::newRow("odd run") << "a_____b__c"
+                             << "__"
+                             << "_"
+                             << "a_b_c";
+    QTest::newRow("runs of blanks") << "a     b"
+                                    << "  "
+                                    << " "
+                                    << "a b";
+    QTest::newRow("remove") << "a;;b"
+                            << ";"
+                            << ""
+                            << "ab";
+    QTest::newRow("empty pattern") << "abc"
+                                   << ""
+                                   << "x"
+                                   << "abc";
+    QTest::newRow("made by replacement") << "aab"
+                                         << "ab"
+                                         << "b"
+                                         << "b";
+    QTest::newRow("case counts") << "AbAB"
+                                 << "ab"
+                                 << "-"
+                                 << "AbAB";
+    QTest::newRow("replacement holds pattern") << "a/b/c"
+                                               << "/"
+                                               << "//"
+                                               << "a//b//c";
+    QTest::newRow("none") << "abc"
+                          << "z"
+                          << "y"
+                          << "abc";
+}
+
+void TestTextUtils::replaceAll() {
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(QString, replacement);
+    QFETCH(QString, expected);
+    QCOMPARE(TextUtils::replaceAll(text, pattern, replacement), expected);
+}
+
+void TestTextUtils::controlsToBlanks() {
+    QCOMPARE(TextUtils::controlsToBlanks("a\r\nb\tc"), QString("a  b c"));
+    QCOMPARE(TextUtils::controlsToBlanks(QString("x") + QChar(0) + QChar(31) + " "),
+             QString("x   "));
+}
+
+void TestTextUtils::foldAccentedLetters_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("sentence") << QString::fromUtf8("Élève à l'école") << "Eleve a l'ecole";
+    QTest::newRow("all capitals") << QString::fromUtf8("ÀÁÂÃÄÅÒÓÔÕÖØÈÉÊËÇÌÍÎÏÙÚÛÜÑ")
+                                  << "AAAAAAOOOOOOEEEECIIIIUUUUN";
+    QTest::newRow("all small") << QString::fromUtf8("àáâãäåòóôõöøèéêëçìíîïùúûüÿñ")
+                               << "aaaaaaooooooeeeeciiiiuuuuyn";
+    QTest::newRow("kept") << QString::fromUtf8("Æ œ ß Ý Ÿ") << QString::fromUtf8("Æ œ ß Ý Ÿ");
+}
+
+void TestTextUtils::foldAccentedLetters() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(TextUtils::foldAccentedLetters(text), expected);
+}
+
+void TestTextUtils::fileSizeText_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << qint64(0) << "0";
+    QTest::newRow("fallback cover") << qint64(2795) << "2795";
+    QTest::newRow("just below 1 MiB") << qint64(1048575) << "1048575";
+    QTest::newRow("1 MiB") << qint64(1048576) << "1";
+    QTest::newRow("1.5 MiB") << qint64(1572864) << "2";
+    QTest::newRow("3.2 MiB") << qint64(3355443) << "3";
+}
+
+void TestTextUtils::fileSizeText() {
+    QFETCH(qint64, size);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QFile f(dir.path() + "/f.bin");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.resize(size));
+    f.close();
+    f.setPermissions(QFile::ReadOwner); // read-only files have a size too
+    QCOMPARE(TextUtils::fileSizeText(f.fileName()).value_or("missing"), expected);
+    QVERIFY(!TextUtils::fileSizeText(dir.path() + "/none").has_value());
+}
+
+PRETALIS_TEST(TestTextUtils)
+#include "tst_TextUtils.moc"
