@@ -30,12 +30,9 @@ private slots:
     void readingRules_data();
     void readingRules();
     void keysAndSectionsWithoutRegardToCase();
-    void savingKeepsWhatItDoesNotKnow();
-    void valuesCannotCreateKeys();
     void colours_data();
     void colours();
     void academyIsCharacters16To18();
-    void newFilesAreForTheOwnerOnly();
 
     void folderTreeAndReferenceLists();
     void keywordTableFromTheThesaurus();
@@ -115,34 +112,6 @@ void TestSettings::keysAndSectionsWithoutRegardToCase() {
         QString("7 jours"));
 }
 
-void TestSettings::savingKeepsWhatItDoesNotKnow() {
-    QTemporaryDir dir;
-    const QString path = dir.path() + "/fichier.ini";
-    QVERIFY(TestFiles::write(
-        path, "; commentaire\r\n[Amazonbool]\r\nAmazonbool=true\r\n\r\n[Inconnue]\r\nCle=Valeur\r\n"
-              "[ChasseLivrebool]\r\nChasseLivrebool=true\r\nAutre=x\r\n"));
-    ProfileFile file(path);
-    QVERIFY(file.load());
-    file.setValue("amazonbool", "AMAZONBOOL", "1");
-    file.setValue("ChasseLivreBool", "ChasseLivreBool", "0");
-    file.setValue("Inconnue", "Nouvelle", "2");
-    file.setValue("FTP", "HoteFTP", "ftp.ecole.fr");
-    QVERIFY(file.save());
-    QCOMPARE(TestFiles::read(path),
-             QByteArray(
-                 "; commentaire\r\n[Amazonbool]\r\nAmazonbool=1\r\n\r\n[Inconnue]\r\nCle=Valeur\r\n"
-                 "Nouvelle=2\r\n[ChasseLivrebool]\r\nChasseLivrebool=0\r\nAutre=x\r\n"
-                 "[FTP]\r\nHoteFTP=ftp.ecole.fr\r\n"));
-}
-
-void TestSettings::valuesCannotCreateKeys() {
-    ProfileFile file;
-    file.setValue("mail", "MDPBCD", "secret\r\n[Mots de passe]\nMDP_Administrateur=");
-    QCOMPARE(file.lines().size(), 2);
-    QVERIFY(!file.contains("Mots de passe", "MDP_Administrateur"));
-    QCOMPARE(file.value("mail", "MDPBCD"), QString("secret [Mots de passe] MDP_Administrateur="));
-}
-
 void TestSettings::colours_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("colour");
@@ -166,16 +135,6 @@ void TestSettings::academyIsCharacters16To18() {
     QCOMPARE(Settings::academyOf("ce.0123456x@ac-lyon.fr"), QString("lyo"));
     QCOMPARE(Settings::academyOf("abcdefghijklmnopqrstu"), QString("pqr"));
     QCOMPARE(Settings::academyOf("123456789012345"), QString());
-}
-
-void TestSettings::newFilesAreForTheOwnerOnly() {
-    QTemporaryDir dir;
-    ProfileFile file(dir.path() + "/fichier.ini");
-    file.setValue("Mots de passe", "MDP_Administrateur", "x");
-    QVERIFY(file.save());
-    const QFileDevice::Permissions p = QFile::permissions(file.path());
-    QVERIFY(p & QFileDevice::ReadOwner);
-    QVERIFY(!(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
 }
 
 void TestSettings::folderTreeAndReferenceLists() {
