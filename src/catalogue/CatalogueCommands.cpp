@@ -3,12 +3,9 @@
 #include "catalogue/Codes.h"
 #include "core/AppPaths.h"
 #include "core/Barcode.h"
-#include "core/TextFile.h"
 #include "core/TextIds.h"
 #include "core/Texts.h"
 #include "ui/Workbench.h"
-
-#include <QBuffer>
 
 namespace {
 using Invocation = Workbench::Invocation;
@@ -85,19 +82,10 @@ int barcode(Invocation& line) {
         return line.usageError(QStringLiteral("--module attend un nombre de 1 à 20."));
 
     const Barcode barcode = Barcode::fromStoredText(line.arguments().first());
-    QByteArray bytes;
-    if (line.isSet(svg)) {
-        bytes = barcode.toSvg(*module).toUtf8();
-    } else {
-        QBuffer buffer(&bytes);
-        if (!buffer.open(QIODevice::WriteOnly) || !barcode.toImage(*module).save(&buffer, "PNG")) {
-            line.err(QStringLiteral("Impossible de dessiner le code-barres en PNG."));
-            return 1;
-        }
-    }
-    QString error;
-    if (!TextFile::writeBytes(file, bytes, &error)) {
-        line.err(QStringLiteral("Impossible d'écrire %1 (%2).").arg(file, error));
+    const Outcome written =
+        line.isSet(svg) ? barcode.writeSvg(file, *module) : barcode.writePng(file, *module);
+    if (!written) {
+        line.err(written.text());
         return 1;
     }
     if (!barcode.isValid()) {

@@ -1,7 +1,9 @@
 #include "core/Barcode.h"
 
+#include "core/AtomicFile.h"
 #include "core/BarcodeText.h"
 
+#include <QDir>
 #include <QPainter>
 
 #include <memory>
@@ -93,11 +95,15 @@ void Barcode::paint(QPainter& painter, const QRectF& target) const {
     painter.restore();
 }
 
+QSize Barcode::pictureSize(int unit) const {
+    return m_valid ? QSize(int(std::ceil(m_size.width())) * unit,
+                           int(std::ceil(m_size.height())) * unit)
+                   : QSize(120 * unit, 40 * unit);
+}
+
 QImage Barcode::toImage(int pixelsPerModule) const {
     const int unit = std::max(1, pixelsPerModule);
-    const QSize size = m_valid ? QSize(int(std::ceil(m_size.width())) * unit,
-                                       int(std::ceil(m_size.height())) * unit)
-                               : QSize(120 * unit, 40 * unit);
+    const QSize size = pictureSize(unit);
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -142,4 +148,42 @@ QString Barcode::toSvg(double moduleWidth) const {
                    .arg(l.text.toHtmlEscaped());
     }
     return svg + QStringLiteral("</svg>");
+}
+
+Outcome Barcode::checkPictureSize(int module) const {
+    if (module < 1 || module > MaxModule)
+        return Outcome::failure(
+            QStringLiteral("Le module doit faire de 1 à %1 pixels").arg(MaxModule),
+            QStringLiteral("%1 demandé").arg(module));
+    const QSize size = pictureSize(module);
+    if (size.width() > MaxPictureSide || size.height() > MaxPictureSide)
+        return Outcome::failure(
+            QStringLiteral("Code-barres trop grand : %1 × %2 pixels, au plus %3 de côté")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(MaxPictureSide));
+    return Outcome::ok();
+}
+
+Outcome Barcode::writePng(const QString& path, int module) const {
+    if (Outcome fits = checkPictureSize(module); !fits)
+        return fits;
+    const QImage image = toImage(module);
+    if (image.isNull())
+        return Outcome::failure(QStringLiteral("Mémoire insuffisante pour dessiner le code-barres"),
+                                QDir::toNativeSeparators(path));
+    AtomicFile file(path);
+    if (Outcome opened = file.open(); !opened)
+        return opened;
+    if (!image.save(file.device(), "PNG"))
+        return Outcome::failure(
+            QStringLiteral("Impossible d'écrire l'image %1").arg(QDir::toNativeSeparators(path)),
+            file.device()->errorString());
+    return file.commit();
+}
+
+Outcome Barcode::writeSvg(const QString& path, int module) const {
+    if (Outcome fits = checkPictureSize(module); !fits)
+        return fits;
+    return AtomicFile::writeBytes(path, toSvg(module).toUtf8());
 }

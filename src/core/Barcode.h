@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Outcome.h"
+
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -35,8 +37,19 @@ public:
     // Draws the symbol scaled into `target`; an invalid one as a frame with its raw text.
     void paint(QPainter& painter, const QRectF& target) const;
 
+    // Pixels per module a written picture may have, and its largest side: enough for any
+    // label, far from the gigabytes a mistyped number would claim.
+    static constexpr int MaxModule = 20;
+    static constexpr int MaxPictureSide = 10000;
+    // The picture (PNG) or drawing (SVG) with `module` pixels per module, replacing `path`
+    // atomically. Refused, writing nothing, when the module or the picture is out of bounds.
+    Outcome writePng(const QString& path, int module) const;
+    Outcome writeSvg(const QString& path, int module) const;
+
 private:
     static Barcode encode(int symbology, const QByteArray& data, const QString& stored);
+    QSize pictureSize(int pixelsPerModule) const;
+    Outcome checkPictureSize(int module) const;
 
     bool m_valid = false;
     QString m_text;
