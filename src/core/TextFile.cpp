@@ -1,10 +1,11 @@
 #include "core/TextFile.h"
 
-#include <QDir>
+#include "core/AtomicFile.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace {
 // Windows-1252 bytes 0x80..0x9F; 0 where the code page has no character.
@@ -52,14 +53,37 @@ QString TextFile::decodeCp1252(const QByteArray& bytes) {
     return out;
 }
 
-QString TextFile::decode(const QByteArray& bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return decodeCp1252(bytes);
+QByteArray TextFile::encode(const QString& text, Encoding encoding, Unmappable mode) {
+    switch (encoding) {
+    case Encoding::Utf8:
+        return text.toUtf8();
+    case Encoding::Utf8Bom:
+        return "\xEF\xBB\xBF" + text.toUtf8();
+    case Encoding::Windows1252:
+        break;
+    }
+    return encodeCp1252(text, mode);
+}
+
+QString TextFile::decode(const QByteArray& bytes, Encoding* found) {
+    Encoding encoding = Encoding::Windows1252;
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        encoding = Encoding::Utf8Bom;
+        text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(bytes);
+        const bool ascii =
+            std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+        if (utf8.hasError())
+            text = decodeCp1252(bytes);
+        else if (!ascii)
+            encoding = Encoding::Utf8;
+    }
+    if (found)
+        *found = encoding;
+    return text;
 }
 
 QString TextFile::read(const QString& path, bool* ok) {
@@ -88,27 +112,19 @@ QStringList TextFile::readLines(const QString& path, bool* ok) {
     return splitLines(text);
 }
 
-bool TextFile::writeLines(const QString& path, const QStringList& lines, Unmappable mode,
-                          QString* error) {
+Outcome TextFile::writeLines(const QString& path, const QStringList& lines, Unmappable mode) {
     QString text;
     for (const QString& line : lines) {
         text += line;
         text += QLatin1String("\r\n");
     }
-    return writeText(path, text, mode, error);
+    return writeText(path, text, mode);
 }
 
-bool TextFile::writeText(const QString& path, const QString& text, Unmappable mode,
-                         QString* error) {
-    return writeBytes(path, encodeCp1252(text, mode), error);
+Outcome TextFile::writeText(const QString& path, const QString& text, Unmappable mode) {
+    return writeBytes(path, encodeCp1252(text, mode));
 }
 
-bool TextFile::writeBytes(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+Outcome TextFile::writeBytes(const QString& path, const QByteArray& bytes) {
+    return AtomicFile::writeBytes(path, bytes);
 }

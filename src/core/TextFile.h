@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Outcome.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -11,10 +13,16 @@ public:
     // What to write for a character Windows-1252 cannot hold.
     enum class Unmappable { Question, HtmlEntity };
 
+    // What a file was read as, so that it is written back the same way.
+    enum class Encoding { Windows1252, Utf8, Utf8Bom };
+
     static QByteArray encodeCp1252(const QString& text, Unmappable mode = Unmappable::Question);
     static QString decodeCp1252(const QByteArray& bytes);
-    // UTF-8 when there is a BOM or the bytes are valid UTF-8, else Windows-1252.
-    static QString decode(const QByteArray& bytes);
+    static QByteArray encode(const QString& text, Encoding encoding,
+                             Unmappable mode = Unmappable::Question);
+    // UTF-8 when there is a BOM or the bytes are valid UTF-8, else Windows-1252. Plain ASCII
+    // reads the same either way and counts as Windows-1252, so it is written back as such.
+    static QString decode(const QByteArray& bytes, Encoding* found = nullptr);
 
     // Whole file decoded; `ok` false when it cannot be read.
     static QString read(const QString& path, bool* ok = nullptr);
@@ -22,11 +30,12 @@ public:
     static QStringList readLines(const QString& path, bool* ok = nullptr);
     static QStringList splitLines(const QString& text);
 
-    // Replaces the file atomically; each line is followed by CR LF.
-    static bool writeLines(const QString& path, const QStringList& lines,
-                           Unmappable mode = Unmappable::Question, QString* error = nullptr);
-    // Replaces the file atomically with `text` as given (line ends are the caller's).
-    static bool writeText(const QString& path, const QString& text,
-                          Unmappable mode = Unmappable::Question, QString* error = nullptr);
-    static bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+    // The writers replace the file atomically; a new one is for its owner only.
+    // Each line followed by CR LF.
+    static Outcome writeLines(const QString& path, const QStringList& lines,
+                              Unmappable mode = Unmappable::Question);
+    // `text` as given (line ends are the caller's).
+    static Outcome writeText(const QString& path, const QString& text,
+                             Unmappable mode = Unmappable::Question);
+    static Outcome writeBytes(const QString& path, const QByteArray& bytes);
 };

@@ -100,8 +100,8 @@ void TestLifecycle::arrivalCopyAndCoverNames() {
 void TestLifecycle::relativeFoldersAreInsideTheDataFolder() {
     UiTestLibrary t;
     add(t.db, "Le Petit Prince");
-    TextFile::writeLines(t.paths.path("fichier.ini"),
-                         {"[Dossiers]", "Sauvegardes=relbk", "BanqueImages=../banque"});
+    QVERIFY(TextFile::writeLines(t.paths.path("fichier.ini"),
+                                 {"[Dossiers]", "Sauvegardes=relbk", "BanqueImages=../banque"}));
     // Started from another folder, as a desktop launcher does.
     QTemporaryDir elsewhere;
     const QString before = QDir::currentPath();

@@ -31,9 +31,9 @@ QStringList visibleToolbar(MainWindow& w) {
 }
 
 void setPasswords(UiTestLibrary& t, const QString& admin, const QString& teacher) {
-    TextFile::writeLines(
+    QVERIFY(TextFile::writeLines(
         t.paths.path("fichier.ini"),
-        {"[Mots de passe]", "MDP_Administrateur=" + admin, "MDP_Enseignant=" + teacher});
+        {"[Mots de passe]", "MDP_Administrateur=" + admin, "MDP_Enseignant=" + teacher}));
     Startup(t.library).loadSettings();
 }
 

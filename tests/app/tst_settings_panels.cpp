@@ -77,7 +77,8 @@ void TestSettingsPanels::firstStartWritesTheFileAndLoadsFrench() {
 
 void TestSettingsPanels::unsafeLanguageNameStaysInLanguages() {
     UiTestLibrary t;
-    TextFile::writeLines(t.paths.path("fichier.ini"), {"[Language]", "Language=../Test1.bib"});
+    QVERIFY(
+        TextFile::writeLines(t.paths.path("fichier.ini"), {"[Language]", "Language=../Test1.bib"}));
     start(t);
     QCOMPARE(t.library.texts().menu(1), QString("Fichier")); // French, not another file
 }
@@ -182,11 +183,11 @@ void TestSettingsPanels::passwordChecks() {
 
 void TestSettingsPanels::panelShowsTheSettingsInForce() {
     UiTestLibrary t;
-    TextFile::writeLines(t.paths.path("fichier.ini"),
-                         {"[Animation]", "AnimConfig=TRUE", "[ftpbool]", "ftpbool=0",
-                          "[ChasseLivrebool]", "ChasseLivrebool=0", QString::fromUtf8("[Prêt]"),
-                          "PretDefautTexte=03 mois", "[Mots de passe]", "MDP_Administrateur=x",
-                          "MDP_Enseignant=y"});
+    QVERIFY(TextFile::writeLines(t.paths.path("fichier.ini"),
+                                 {"[Animation]", "AnimConfig=TRUE", "[ftpbool]", "ftpbool=0",
+                                  "[ChasseLivrebool]", "ChasseLivrebool=0",
+                                  QString::fromUtf8("[Prêt]"), "PretDefautTexte=03 mois",
+                                  "[Mots de passe]", "MDP_Administrateur=x", "MDP_Enseignant=y"}));
     start(t);
     ConfigPanel panel(t.library);
     panel.prepare();
@@ -239,9 +240,9 @@ void TestSettingsPanels::loanDurationKeepsWhatIsStored() {
     QFETCH(QString, shown);
     QFETCH(QString, saved);
     UiTestLibrary t;
-    TextFile::writeLines(t.paths.path("fichier.ini"),
-                         {QString::fromUtf8("[Prêt]"), "PretDefautTexte=" + stored,
-                          "[Mots de passe]", "MDP_Administrateur=x", "MDP_Enseignant=y"});
+    QVERIFY(TextFile::writeLines(t.paths.path("fichier.ini"),
+                                 {QString::fromUtf8("[Prêt]"), "PretDefautTexte=" + stored,
+                                  "[Mots de passe]", "MDP_Administrateur=x", "MDP_Enseignant=y"}));
     start(t);
     ConfigPanel panel(t.library);
     panel.prepare();
@@ -307,7 +308,7 @@ void TestSettingsPanels::schoolNumberTooShort() {
 void TestSettingsPanels::languageWindowAcceptsOnlyTxt() {
     UiTestLibrary t;
     start(t);
-    TextFile::writeLines(t.paths.path("Languages/notes.doc"), {"x"});
+    QVERIFY(TextFile::writeLines(t.paths.path("Languages/notes.doc"), {"x"}));
     LanguageWindow window(t.library);
     window.refresh();
     QCOMPARE(window.label()->text(), QString("Language francais.txt"));
@@ -323,7 +324,7 @@ void TestSettingsPanels::languageWindowAcceptsOnlyTxt() {
 
     // Offered but refused: OK does nothing, says nothing, writes nothing.
     t.prompter.clear();
-    TextFile::writeLines(t.paths.path("Languages/ANGLAIS.TXT"), {"File"});
+    QVERIFY(TextFile::writeLines(t.paths.path("Languages/ANGLAIS.TXT"), {"File"}));
     QVERIFY(QDir().mkpath(t.paths.path("Languages/dossier.txt")));
     window.refresh();
     QVERIFY(window.choice()->findText("dossier.txt") < 0); // folders are not offered
@@ -374,7 +375,7 @@ void TestSettingsPanels::tipsShowStockTakeInstructions() {
     QVERIFY(!tips.text().contains("ZZZZZZZZZZ"));
 
     // A tips file of empty lines: "Suivant" does nothing and never loops.
-    TextFile::writeLines(t.paths.path("Languages/info_francais.txt"), {"", "", ""});
+    QVERIFY(TextFile::writeLines(t.paths.path("Languages/info_francais.txt"), {"", "", ""}));
     tips.nextTip();
     QVERIFY(tips.text().startsWith("Inventaire annuel"));
 }
@@ -404,8 +405,8 @@ void TestSettingsPanels::captionEntriesReachTheirControls() {
           << "YYYYYYYYYY";
     for (int i = 0; i <= 253; ++i)
         lines << QStringLiteral("C%1").arg(i);
-    TextFile::writeLines(t.paths.path("Languages/test.txt"), lines);
-    TextFile::writeLines(t.paths.path("fichier.ini"), {"[Language]", "Language=test.txt"});
+    QVERIFY(TextFile::writeLines(t.paths.path("Languages/test.txt"), lines));
+    QVERIFY(TextFile::writeLines(t.paths.path("fichier.ini"), {"[Language]", "Language=test.txt"}));
     window.startUp();
     QCOMPARE(window.menuLine(1)->text(), QString("Menu 1"));
     QCOMPARE(window.menuAction("&Quitter")->text(), QString("Menu 4"));

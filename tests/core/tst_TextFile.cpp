@@ -29,17 +29,26 @@ void TestTextFile::cp1252RoundTripWithCrLf() {
 void TestTextFile::readsUtf8WithAndWithoutBomElseCp1252_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<TextFile::Encoding>("encoding");
     const QString word = QString::fromUtf8("Élève €");
-    QTest::newRow("utf8 bom") << QByteArray("\xEF\xBB\xBF") + word.toUtf8() << word;
-    QTest::newRow("utf8") << word.toUtf8() << word;
-    QTest::newRow("cp1252") << QByteArray("\xC9l\xE8ve \x80") << word;
-    QTest::newRow("ascii") << QByteArray("abc") << QString("abc");
+    QTest::newRow("utf8 bom") << QByteArray("\xEF\xBB\xBF") + word.toUtf8() << word
+                              << TextFile::Encoding::Utf8Bom;
+    QTest::newRow("utf8") << word.toUtf8() << word << TextFile::Encoding::Utf8;
+    QTest::newRow("cp1252") << QByteArray("\xC9l\xE8ve \x80") << word
+                            << TextFile::Encoding::Windows1252;
+    QTest::newRow("ascii") << QByteArray("abc") << QString("abc")
+                           << TextFile::Encoding::Windows1252;
 }
 
 void TestTextFile::readsUtf8WithAndWithoutBomElseCp1252() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
-    QCOMPARE(TextFile::decode(bytes), expected);
+    QFETCH(TextFile::Encoding, encoding);
+    TextFile::Encoding found = TextFile::Encoding::Utf8Bom;
+    QCOMPARE(TextFile::decode(bytes, &found), expected);
+    QCOMPARE(found, encoding);
+    // Written back the way it was read, byte for byte.
+    QCOMPARE(TextFile::encode(expected, found), bytes);
 }
 
 void TestTextFile::unmappableCharacters() {
