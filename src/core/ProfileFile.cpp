@@ -1,10 +1,12 @@
 #include "core/ProfileFile.h"
 
-#include "core/TextFile.h"
+#include "core/AtomicFile.h"
 
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 // "[Name]" gives Name; anything else an empty text.
@@ -25,33 +27,41 @@ bool same(const QString& a, const QString& b) {
 }
 } // namespace
 
-bool ProfileFile::load() {
-    bool ok = false;
-    const QStringList lines = TextFile::readLines(m_path, &ok);
-    m_lines = ok ? lines : QStringList();
-    return ok;
+Outcome ProfileFile::load() {
+    m_lines.clear();
+    m_encoding = TextFile::Encoding::Windows1252;
+    m_exists = false;
+    m_unreadable = false;
+    // Only "no such file" counts as missing; a folder we may not search hides a file that is
+    // there.
+    struct stat st;
+    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0 &&
+        (errno == ENOENT || errno == ENOTDIR))
+        return Outcome::ok();
+    m_exists = true;
+    QFile file(m_path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        m_unreadable = true;
+        return Outcome::failure(QStringLiteral("Impossible de lire le fichier %1")
+                                    .arg(QDir::toNativeSeparators(m_path)),
+                                file.errorString());
+    }
+    m_lines = TextFile::splitLines(TextFile::decode(bytes, &m_encoding));
+    return Outcome::ok();
 }
 
-bool ProfileFile::save(QString* error) const {
-    const bool existed = QFileInfo::exists(m_path);
+Outcome ProfileFile::save() const {
+    if (m_unreadable)
+        return Outcome::failure(QStringLiteral("Le fichier %1 n'a pas pu être lu : il n'est pas "
+                                               "remplacé")
+                                    .arg(QDir::toNativeSeparators(m_path)));
     QString text;
     for (const QString& line : m_lines)
         text += line + QLatin1String("\r\n");
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (!existed)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = TextFile::encodeCp1252(text);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return AtomicFile::writeBytes(m_path, TextFile::encode(text, m_encoding));
 }
 
 int ProfileFile::sectionStart(const QString& section) const {

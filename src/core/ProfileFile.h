@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/Outcome.h"
+#include "core/TextFile.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -7,15 +10,19 @@
 // A Windows profile file (fichier.ini) as other installations write it: "[Section]" lines and
 // "key=value" lines, sections and keys found without regard to case, values kept as text.
 // Lines we do not understand and sections we do not know are kept as they are.
-// Read as UTF-8 or Windows-1252; written in Windows-1252 with CR LF, atomically.
+// Read as UTF-8 or Windows-1252 and written back the same way, with CR LF, atomically.
 class ProfileFile {
 public:
     explicit ProfileFile(const QString& path = QString()) : m_path(path) {}
 
-    // False when the file does not exist or cannot be read (the profile is then empty).
-    bool load();
-    // New files are made readable by their owner only: they hold passwords.
-    bool save(QString* error = nullptr) const;
+    // A missing file is no failure: the profile is empty and exists() false. A file that is
+    // there but cannot be read (rights, a folder of that name, an I/O error) fails, naming the
+    // path; it must never be replaced by defaults, and save() refuses to.
+    Outcome load();
+    bool exists() const { return m_exists; }
+    // In the encoding it was read in (Windows-1252 for a new file). New files are for their
+    // owner only: they hold passwords.
+    Outcome save() const;
 
     QString path() const { return m_path; }
     bool contains(const QString& section, const QString& key) const;
@@ -39,4 +46,7 @@ private:
 
     QString m_path;
     QStringList m_lines;
+    TextFile::Encoding m_encoding = TextFile::Encoding::Windows1252;
+    bool m_exists = false;
+    bool m_unreadable = false;
 };

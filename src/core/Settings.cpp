@@ -317,12 +317,11 @@ Outcome Settings::open(const QString& path) {
 }
 
 Outcome Settings::saveFile() {
-    QString error;
-    if (!m_file.save(&error))
+    if (const Outcome saved = m_file.save(); !saved)
         return Outcome::failure(
             QStringLiteral("Les réglages n'ont pas pu être enregistrés dans %1.")
                 .arg(m_file.path()),
-            error);
+            saved.detail());
     return Outcome::ok();
 }
 

@@ -28,7 +28,8 @@ namespace {
 
 QString iniValue(UiTestLibrary& t, const QString& section, const QString& key) {
     ProfileFile f(t.paths.path("fichier.ini"));
-    f.load();
+    if (const Outcome loaded = f.load(); !loaded)
+        qFatal("%s", qPrintable(loaded.text()));
     return f.value(section, key, "(absent)");
 }
 
@@ -68,9 +69,9 @@ void TestSettingsPanels::firstStartWritesTheFileAndLoadsFrench() {
 
     // An empty language is written back as the default.
     ProfileFile f(t.paths.path("fichier.ini"));
-    f.load();
+    QVERIFY(f.load());
     f.setValue("Language", "Language", "");
-    f.save();
+    QVERIFY(f.save());
     start(t);
     QCOMPARE(iniValue(t, "Language", "Language"), QString("francais.txt"));
 }

@@ -16,7 +16,8 @@ Settings settingsFrom(const QByteArray& ini) {
     QTemporaryDir dir;
     TestFiles::write(dir.path() + "/fichier.ini", ini);
     ProfileFile file(dir.path() + "/fichier.ini");
-    file.load();
+    if (const Outcome loaded = file.load(); !loaded)
+        qFatal("%s", qPrintable(loaded.text()));
     Settings s;
     s.read(file);
     return s;
@@ -63,7 +64,7 @@ void TestSettings::firstStartFileByteForByte() {
     QCOMPARE(TestFiles::read(file.path()), expected);
 
     // Read back: every word-valued switch gives its default (shared base on, others off).
-    file.load();
+    QVERIFY(file.load());
     Settings s;
     s.read(file);
     QVERIFY(s.source("Bcdbool"));
