@@ -8,9 +8,8 @@
 #include "db/DatabaseError.h"
 
 void Shutdown::dailyCopy(QStringList& errors) {
-    QString error;
-    if (Backup(m_library).dailyCopy(&error).isEmpty())
-        errors << QStringLiteral("Copie de sauvegarde impossible : %1").arg(error);
+    if (const Backup::Result copy = Backup(m_library).dailyCopy(); !copy.outcome)
+        errors << QStringLiteral("Copie de sauvegarde impossible : %1").arg(copy.outcome.text());
 }
 
 QStringList Shutdown::closeSequence() {
@@ -22,9 +21,10 @@ QStringList Shutdown::closeSequence() {
         errors << e.message();
     }
     dailyCopy(errors);
-    QString error;
-    if (errors.isEmpty() && Backup(m_library).dailyArchive(&error).isEmpty())
-        errors << QStringLiteral("Archive de sauvegarde impossible : %1").arg(error);
+    if (errors.isEmpty())
+        if (const Backup::Result archive = Backup(m_library).dailyArchive(); !archive.outcome)
+            errors << QStringLiteral("Archive de sauvegarde impossible : %1")
+                          .arg(archive.outcome.text());
     return errors;
 }
 

@@ -19,8 +19,12 @@ Startup::Report Startup::run() {
     loadSettings();
 
     report.lastItem = ItemStore::lastNumLivre(m_library.db());
-    if (report.lastItem > 0)
-        report.arrivalCopy = Backup(m_library).arrivalCopy(&report.arrivalError);
+    if (report.lastItem > 0) {
+        const Backup::Result arrival = Backup(m_library).arrivalCopy();
+        report.arrivalCopy = arrival.path;
+        if (!arrival.outcome)
+            report.arrivalError = arrival.outcome.text();
+    }
 
     // A cover file without a name is what a record without a code left behind.
     paths.removeFileIn(paths.path(AppPaths::CoversDir), QStringLiteral(".jpg"));

@@ -1,8 +1,10 @@
 #include "db/Backup.h"
 
 #include "core/AppPaths.h"
+#include "core/AtomicFile.h"
 #include "core/Clock.h"
 #include "core/Library.h"
+#include "core/PrivateFolder.h"
 #include "core/ZipArchive.h"
 #include "db/Database.h"
 #include "db/Values.h"
@@ -25,66 +27,73 @@ QString Backup::dailyArchiveName(const QDate& day) {
     return QStringLiteral("Test1_%1_.ZIP").arg(Values::fileDateText(day));
 }
 
-bool Backup::copyDatabase(Database& db, const QString& target, QString* error) {
-    const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
-    sqlite3* source = db.handle();
-    sqlite3* copy = nullptr;
-    auto fail = [&](const QString& message) {
-        if (error)
-            *error = message;
-        if (copy)
-            sqlite3_close(copy);
-        QFile::remove(partial);
-        return false;
+Outcome Backup::copyDatabase(Database& db, const QString& target) {
+    const auto failure = [&](const QString& detail) {
+        return Outcome::failure(QStringLiteral("Impossible de copier la base vers %1")
+                                    .arg(QDir::toNativeSeparators(target)),
+                                detail);
     };
+    sqlite3* source = db.handle();
     if (!source)
-        return fail(QStringLiteral("la base n'est pas ouverte"));
-    if (sqlite3_open(QFile::encodeName(partial).constData(), &copy) != SQLITE_OK)
-        return fail(QString::fromUtf8(sqlite3_errmsg(copy)));
-    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
-    if (!backup)
-        return fail(QString::fromUtf8(sqlite3_errmsg(copy)));
-    const int stepped = sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
-    if (stepped != SQLITE_DONE)
-        return fail(QString::fromUtf8(sqlite3_errstr(stepped)));
-    if (sqlite3_close(copy) != SQLITE_OK) {
-        copy = nullptr;
-        return fail(QStringLiteral("fermeture de la copie impossible"));
-    }
-    copy = nullptr;
-    QFile::remove(target);
-    if (!QFile::rename(partial, target))
-        return fail(QStringLiteral("impossible d'écrire %1").arg(target));
-    return true;
+        return failure(QStringLiteral("la base n'est pas ouverte"));
+    return AtomicFile::produce(target, [&](const QString& partial) {
+        sqlite3* copy = nullptr;
+        int code = sqlite3_open_v2(QFile::encodeName(partial).constData(), &copy,
+                                   SQLITE_OPEN_READWRITE, nullptr);
+        QString detail;
+        if (code == SQLITE_OK) {
+            sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
+            if (!backup) {
+                code = sqlite3_errcode(copy);
+                detail = QString::fromUtf8(sqlite3_errmsg(copy));
+            } else {
+                code = sqlite3_backup_step(backup, -1);
+                sqlite3_backup_finish(backup);
+                if (code == SQLITE_DONE)
+                    code = SQLITE_OK;
+                else
+                    detail = QString::fromUtf8(sqlite3_errstr(code));
+            }
+        } else {
+            detail = QString::fromUtf8(sqlite3_errmsg(copy));
+        }
+        // Closing writes nothing more after the backup, but a failure here means the copy
+        // may not be whole.
+        if (sqlite3_close(copy) != SQLITE_OK && code == SQLITE_OK) {
+            code = SQLITE_ERROR;
+            detail = QStringLiteral("fermeture de la copie impossible");
+        }
+        return code == SQLITE_OK ? Outcome::ok() : failure(detail);
+    });
 }
 
-QString Backup::copyTo(const QString& name, QString* error) {
+Backup::Result Backup::copyTo(const QString& name) {
     const QString dir = m_library.paths().dailyBackupsDir();
-    if (!QDir().mkpath(dir)) {
-        if (error)
-            *error = QStringLiteral("impossible de créer le dossier %1").arg(dir);
-        return QString();
-    }
+    if (Outcome made = PrivateFolder::make(dir); !made)
+        return {QString(), made};
     const QString target = dir + QLatin1Char('/') + name;
-    return copyDatabase(m_library.db(), target, error) ? target : QString();
+    Outcome copied = copyDatabase(m_library.db(), target);
+    return {copied ? target : QString(), copied};
 }
 
-QString Backup::arrivalCopy(QString* error) {
-    return copyTo(arrivalCopyName(m_library.clock().today()), error);
+Backup::Result Backup::arrivalCopy() {
+    return copyTo(arrivalCopyName(m_library.clock().today()));
 }
 
-QString Backup::dailyCopy(QString* error) {
-    return copyTo(dailyCopyName(m_library.clock().today()), error);
+Backup::Result Backup::dailyCopy() {
+    return copyTo(dailyCopyName(m_library.clock().today()));
 }
 
-QString Backup::dailyArchive(QString* error) {
+Backup::Result Backup::dailyArchive() {
     const QDate today = m_library.clock().today();
     const QString dir = m_library.paths().dailyBackupsDir();
-    QString copy = dir + QLatin1Char('/') + dailyCopyName(today);
-    if (!QFileInfo::exists(copy) && (copy = dailyCopy(error)).isEmpty())
-        return QString();
+    const QString copy = dir + QLatin1Char('/') + dailyCopyName(today);
+    if (!QFileInfo::exists(copy)) {
+        const Result made = dailyCopy();
+        if (!made.outcome)
+            return made;
+    }
     const QString archive = dir + QLatin1Char('/') + dailyArchiveName(today);
-    return ZipArchive::packFile(archive, copy, dailyCopyName(today), error) ? archive : QString();
+    Outcome packed = ZipArchive::packFile(archive, copy, dailyCopyName(today));
+    return {packed ? archive : QString(), packed};
 }

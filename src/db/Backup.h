@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Outcome.h"
+
 #include <QDate>
 #include <QString>
 
@@ -17,18 +19,23 @@ public:
     static QString dailyCopyName(const QDate& day);    // Test1_<dd-MM-yyyy>_.bib
     static QString dailyArchiveName(const QDate& day); // Test1_<dd-MM-yyyy>_.ZIP
 
-    // Copies the open database with SQLite's backup API to a temporary name, then renames it.
-    static bool copyDatabase(Database& db, const QString& target, QString* error = nullptr);
+    struct [[nodiscard]] Result {
+        QString path; // the file written; empty when it failed
+        Outcome outcome;
+    };
 
-    // The folder is created when missing. Each returns the path written, or an empty text with
-    // `error` set.
-    QString arrivalCopy(QString* error = nullptr);
-    QString dailyCopy(QString* error = nullptr);
+    // Copies the open database with SQLite's backup API into a temporary file that then
+    // replaces `target`, so a crash never leaves half a copy under its name.
+    static Outcome copyDatabase(Database& db, const QString& target);
+
+    // The folder is created when missing (for its owner only); copies and archives are too.
+    Result arrivalCopy();
+    Result dailyCopy();
     // Packs today's daily copy (made first when missing) into today's archive.
-    QString dailyArchive(QString* error = nullptr);
+    Result dailyArchive();
 
 private:
-    QString copyTo(const QString& name, QString* error);
+    Result copyTo(const QString& name);
 
     Library& m_library;
 };

@@ -1,16 +1,29 @@
 #include "db/Backup.h"
 #include "db/ItemStore.h"
+#include "support/Files.h"
 #include "support/TestLibrary.h"
 #include "support/TestRegistry.h"
 
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+int modeOf(const QString& path) {
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+} // namespace
 
 class TestBackup : public QObject {
     Q_OBJECT
 private slots:
     void databaseCopyIsComplete();
+    void copiesAndArchiveAreForTheOwnerOnly();
+    void aFileInTheWayOfTheFolderFails();
 };
 
 void TestBackup::databaseCopyIsComplete() {
@@ -20,9 +33,9 @@ void TestBackup::databaseCopyIsComplete() {
     item.Isbn13 = "1";
     ItemStore::insert(t.db, item);
     Backup backup(t.library);
-    QString error;
-    const QString copy = backup.arrivalCopy(&error);
-    QVERIFY2(!copy.isEmpty(), qPrintable(error));
+    const Backup::Result arrival = backup.arrivalCopy();
+    QVERIFY2(arrival.outcome, qPrintable(arrival.outcome.text()));
+    const QString copy = arrival.path;
     QCOMPARE(copy, t.root.path() + "/Sauvegardes_journalieres/Test1_25-12-2024_entree.bib");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "copy");
@@ -36,6 +49,34 @@ void TestBackup::databaseCopyIsComplete() {
     }
     QSqlDatabase::removeDatabase("copy");
     QVERIFY(!QFile::exists(copy + ".part"));
+}
+
+void TestBackup::copiesAndArchiveAreForTheOwnerOnly() {
+    TestLibrary t;
+    Backup backup(t.library);
+    const Backup::Result arrival = backup.arrivalCopy();
+    QVERIFY2(arrival.outcome, qPrintable(arrival.outcome.text()));
+    const Backup::Result archive = backup.dailyArchive(); // makes the daily copy first
+    QVERIFY2(archive.outcome, qPrintable(archive.outcome.text()));
+
+    const QString dir = t.paths.dailyBackupsDir();
+    QCOMPARE(archive.path, dir + "/Test1_25-12-2024_.ZIP");
+    QCOMPARE(modeOf(dir), 0700);
+    const QStringList files = {"Test1_25-12-2024_.bib", "Test1_25-12-2024_.ZIP",
+                               "Test1_25-12-2024_entree.bib"}; // in QDir's order
+    // Nothing else: no temporary, no journal of the copies.
+    QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
+    for (const QString& file : files)
+        QCOMPARE(modeOf(dir + "/" + file), 0600);
+}
+
+void TestBackup::aFileInTheWayOfTheFolderFails() {
+    TestLibrary t;
+    QVERIFY(TestFiles::write(t.paths.dailyBackupsDir(), "not a folder"));
+    const Backup::Result copy = Backup(t.library).dailyCopy();
+    QVERIFY(!copy.outcome);
+    QVERIFY(copy.path.isEmpty());
+    QVERIFY(copy.outcome.text().contains(t.paths.dailyBackupsDir()));
 }
 
 PRETALIS_TEST(TestBackup)
