@@ -4,17 +4,20 @@
 #include "db/Schema.h"
 #include "db/SortKey.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUuid>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 int frCollation(void*, int n1, const void* p1, int n2, const void* p2) {
     return SortKey::compareUtf8(static_cast<const char*>(p1), n1, static_cast<const char*>(p2), n2);
 }
+
 } // namespace
 
 Database::Database()
@@ -39,6 +42,15 @@ void Database::open(const QString& path) {
         db.setDatabaseName(path);
         if (!db.open())
             throw DatabaseError(db.lastError().text());
+    }
+    // A new catalogue holds the school's data: for its owner only, before anything is in it
+    // (its journals take its mode).
+    if (!existed && !path.startsWith(QLatin1Char(':')) &&
+        ::chmod(QFile::encodeName(path).constData(), S_IRUSR | S_IWUSR) != 0) {
+        close();
+        throw DatabaseError(
+            QStringLiteral("Impossible de restreindre les droits de %1 à son propriétaire.")
+                .arg(path));
     }
     m_path = path;
     try {

@@ -22,7 +22,7 @@ class TestBackup : public QObject {
     Q_OBJECT
 private slots:
     void databaseCopyIsComplete();
-    void copiesAndArchiveAreForTheOwnerOnly();
+    void databaseCopiesAndArchiveAreForTheOwnerOnly();
     void aFileInTheWayOfTheFolderFails();
 };
 
@@ -51,8 +51,9 @@ void TestBackup::databaseCopyIsComplete() {
     QVERIFY(!QFile::exists(copy + ".part"));
 }
 
-void TestBackup::copiesAndArchiveAreForTheOwnerOnly() {
+void TestBackup::databaseCopiesAndArchiveAreForTheOwnerOnly() {
     TestLibrary t;
+    QCOMPARE(modeOf(t.paths.database()), 0600); // made by opening a new library
     Backup backup(t.library);
     const Backup::Result arrival = backup.arrivalCopy();
     QVERIFY2(arrival.outcome, qPrintable(arrival.outcome.text()));
