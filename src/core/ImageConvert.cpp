@@ -1,9 +1,11 @@
 #include "core/ImageConvert.h"
 
+#include "core/AtomicFile.h"
+
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <webp/decode.h>
 #include <webp/types.h>
@@ -11,23 +13,44 @@
 namespace ImageConvert {
 
 namespace {
-bool saveAtomically(const QImage& image, const QString& target, const char* format) {
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format))
-        return false;
+Outcome unreadable(const QString& source, const QString& detail = QString()) {
+    return Outcome::failure(
+        QStringLiteral("Image illisible : %1").arg(QDir::toNativeSeparators(source)), detail);
+}
+
+Outcome saveAtomically(const QImage& image, const QString& target, const char* format) {
+    AtomicFile file(target);
+    if (Outcome opened = file.open(); !opened)
+        return opened;
+    if (!image.save(file.device(), format))
+        return Outcome::failure(
+            QStringLiteral("Impossible d'écrire l'image %1").arg(QDir::toNativeSeparators(target)),
+            file.device()->errorString());
     return file.commit();
 }
 
-QImage firstFrame(const QString& source, const QByteArray& format) {
+QImage firstFrame(const QString& source, const QByteArray& format, QString* error) {
     QImageReader reader(source, format);
     reader.setAutoTransform(false);
-    return reader.read();
+    const QImage image = reader.read();
+    if (image.isNull())
+        *error = reader.errorString();
+    return image;
+}
+
+// The source goes once its converted picture is safely written.
+Outcome removeSource(const QString& source, const QString& target) {
+    if (source != target && QFile::exists(source) && !QFile::remove(source))
+        return Outcome::failure(QStringLiteral("Impossible de supprimer le fichier %1")
+                                    .arg(QDir::toNativeSeparators(source)));
+    return Outcome::ok();
 }
 } // namespace
 
-bool saveJpeg(const QImage& image, const QString& target) {
+Outcome saveJpeg(const QImage& image, const QString& target) {
     if (image.isNull())
-        return false;
+        return Outcome::failure(QStringLiteral("Image vide : rien n'est écrit"),
+                                QDir::toNativeSeparators(target));
     QImage flat(image.size(), QImage::Format_RGB32);
     flat.fill(Qt::white);
     QPainter painter(&flat);
@@ -36,16 +59,20 @@ bool saveJpeg(const QImage& image, const QString& target) {
     return saveAtomically(flat, target, "JPEG");
 }
 
-bool gifToJpeg(const QString& source, const QString& target) {
-    return saveJpeg(firstFrame(source, "gif"), target);
+Outcome gifToJpeg(const QString& source, const QString& target) {
+    QString error;
+    const QImage image = firstFrame(source, "gif", &error);
+    return image.isNull() ? unreadable(source, error) : saveJpeg(image, target);
 }
 
-bool pngToJpeg(const QString& source, const QString& target) {
-    if (!saveJpeg(firstFrame(source, "png"), target))
-        return false;
-    if (source != target)
-        QFile::remove(source);
-    return true;
+Outcome pngToJpeg(const QString& source, const QString& target) {
+    QString error;
+    const QImage image = firstFrame(source, "png", &error);
+    if (image.isNull())
+        return unreadable(source, error);
+    if (Outcome saved = saveJpeg(image, target); !saved)
+        return saved;
+    return removeSource(source, target);
 }
 
 QImage decodeWebp(const QByteArray& data) {
@@ -62,17 +89,17 @@ QImage decodeWebp(const QByteArray& data) {
         [](void* buffer) { WebPFree(buffer); }, pixels);
 }
 
-bool webpToPng(const QString& source, const QString& target) {
+Outcome webpToPng(const QString& source, const QString& target) {
     QFile file(source);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return false;
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable(source, file.errorString());
     const QImage image = decodeWebp(file.readAll());
     file.close();
-    if (image.isNull() || !saveAtomically(image, target, "PNG"))
-        return false;
-    if (source != target)
-        QFile::remove(source);
-    return true;
+    if (image.isNull())
+        return unreadable(source);
+    if (Outcome saved = saveAtomically(image, target, "PNG"); !saved)
+        return saved;
+    return removeSource(source, target);
 }
 
 } // namespace ImageConvert

@@ -2,6 +2,7 @@
 #include "support/Files.h"
 #include "support/TestRegistry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -24,6 +25,7 @@ private slots:
     void webpToPngReplacesTheSource();
     void gifGivesItsFirstFrame();
     void pngToJpegPutsTransparencyOnWhite();
+    void unreadablePictureLeavesTheCoverInPlace();
 };
 
 void TestImageConvert::webpDecodesInItsChannelOrder() {
@@ -73,6 +75,19 @@ void TestImageConvert::pngToJpegPutsTransparencyOnWhite() {
     QVERIFY(!QFile::exists(source));
     QVERIFY(near(QImage(dir.path() + "/c.jpg").pixel(1, 1), Qt::white));
     QVERIFY(!ImageConvert::pngToJpeg(dir.path() + "/none.png", dir.path() + "/none.jpg"));
+}
+
+void TestImageConvert::unreadablePictureLeavesTheCoverInPlace() {
+    QTemporaryDir dir;
+    const QString cover = dir.path() + "/9782070612758.jpg";
+    QVERIFY(TestFiles::write(cover, "the cover we had"));
+    QVERIFY(TestFiles::write(dir.path() + "/download.png", "\x89PNG cut short"));
+    const Outcome converted = ImageConvert::pngToJpeg(dir.path() + "/download.png", cover);
+    QVERIFY(!converted);
+    QVERIFY(converted.text().contains(dir.path() + "/download.png"));
+    QCOMPARE(TestFiles::read(cover), QByteArray("the cover we had"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"9782070612758.jpg", "download.png"}));
 }
 
 PRETALIS_TEST(TestImageConvert)
