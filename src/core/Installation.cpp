@@ -1,24 +1,34 @@
 #include "core/Installation.h"
 
 #include "core/AppPaths.h"
+#include "core/AtomicFile.h"
+#include "core/PrivateFolder.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
+
+namespace {
+void note(Installation::Result& result, const QString& name, const Outcome& failure) {
+    if (result.failed.isEmpty())
+        result.outcome = failure;
+    result.failed << name;
+}
+} // namespace
 
 Installation::Result Installation::prepare(const AppPaths& paths) {
     Result result;
-    if (!QDir().mkpath(paths.dataDir())) {
-        result.failed << paths.dataDir();
+    if (Outcome made = PrivateFolder::make(paths.dataDir()); !made) {
+        note(result, paths.dataDir(), made);
         return result;
     }
     for (const QString& folder : AppPaths::folders())
-        if (!QDir().mkpath(paths.path(folder)))
-            result.failed << folder;
+        if (Outcome made = PrivateFolder::make(paths.path(folder)); !made)
+            note(result, folder, made);
     const Result copied = copyTemplate(paths);
     result.copied = copied.copied;
-    result.failed += copied.failed;
+    for (const QString& name : copied.failed)
+        note(result, name, copied.outcome);
     return result;
 }
 
@@ -35,18 +45,13 @@ Installation::Result Installation::copyTemplate(const AppPaths& paths) {
         const QString target = paths.path(relative);
         if (QFileInfo::exists(target))
             continue;
-        // Copy beside the target, then rename, so an interrupted start leaves no half file.
-        const QString partial = target + QStringLiteral(".part");
-        QFile::remove(partial);
-        if (QDir().mkpath(QFileInfo(target).absolutePath()) && QFile::copy(source, partial) &&
-            QFile::rename(partial, target)) {
-            QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                         QFile::ReadOther);
+        Outcome done = PrivateFolder::make(QFileInfo(target).absolutePath());
+        if (done)
+            done = AtomicFile::copy(source, target, AtomicFile::ReadableMode);
+        if (done)
             ++result.copied;
-        } else {
-            QFile::remove(partial);
-            result.failed << relative;
-        }
+        else
+            note(result, relative, done);
     }
     return result;
 }
