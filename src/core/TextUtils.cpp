@@ -9,10 +9,13 @@ QString replaceAll(const QString& text, const QString& pattern, const QString& r
     if (pattern.isEmpty())
         return text;
     QString out = text;
-    if (replacement.contains(pattern))
+    // Searching again after each replacement is sure to end only when every step shortens the
+    // text. A replacement as long as the pattern or longer can feed new occurrences for ever
+    // ("aab", "ab" -> "bbaa"), so it is done in one left-to-right pass.
+    if (replacement.size() >= pattern.size())
         return out.replace(pattern, replacement);
-    // Restarting from the start each time is only needed just before the last replacement:
-    // a new occurrence can only begin there or later.
+    // Restarting from the start is only needed just before the last replacement: the text
+    // before it holds no occurrence, and a new one must cross the join.
     qsizetype from = 0;
     while (true) {
         const qsizetype at = out.indexOf(pattern, from);

@@ -7,9 +7,9 @@
 namespace TextUtils {
 
 // Replaces `pattern` by `replacement` again and again from the start of the text, so that a
-// replacement that makes a new occurrence is replaced too ("x____y", "__" -> "_" gives "x_y").
-// An empty pattern changes nothing; a replacement that contains the pattern is done in one
-// left-to-right pass instead of looping for ever.
+// shorter replacement that makes a new occurrence is replaced too ("x____y", "__" -> "_" gives
+// "x_y"). A replacement as long as the pattern or longer is done in one left-to-right pass,
+// since repeating it need not end. An empty pattern changes nothing.
 QString replaceAll(const QString& text, const QString& pattern, const QString& replacement);
 
 // Every character below code 32 (CR, LF, tab included) becomes a blank; the length is kept.

@@ -54,6 +54,15 @@ void TestTextUtils::replaceAll_data() {
                                                << "/"
                                                << "//"
                                                << "a//b//c";
+    // Repeating these need not end: one left-to-right pass.
+    QTest::newRow("longer, feeding itself") << "aab"
+                                            << "ab"
+                                            << "bbaa"
+                                            << "abbaa";
+    QTest::newRow("same length") << "abab"
+                                 << "ab"
+                                 << "ba"
+                                 << "baba";
     QTest::newRow("none") << "abc"
                           << "z"
                           << "y"
