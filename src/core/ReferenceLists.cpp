@@ -1,6 +1,7 @@
 #include "core/ReferenceLists.h"
 
 #include "core/AppPaths.h"
+#include "core/AtomicFile.h"
 #include "core/TextFile.h"
 
 #include <QDir>
@@ -25,7 +26,11 @@ std::optional<ReferenceLists::Lists> ReferenceLists::load(const AppPaths& paths,
 }
 
 QStringList ReferenceLists::storagePlaces(const AppPaths& paths) {
-    return QDir(paths.path(AppPaths::PlacesDir)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList places =
+        QDir(paths.path(AppPaths::PlacesDir)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    // A photo being written, or left half-written by a crash, is no place.
+    places.removeIf([](const QString& name) { return AtomicFile::isTemporaryName(name); });
+    return places;
 }
 
 QStringList ReferenceLists::keywordTable(const AppPaths& paths) {
