@@ -5,6 +5,7 @@
 #include "app/SignalWatcher.h"
 #include "app/Splash.h"
 #include "core/Outcome.h"
+#include "core/PrivateFolder.h"
 #include "db/DatabaseError.h"
 #include "ui/QtPrompter.h"
 
@@ -67,7 +68,7 @@ int runWindow(const QString& dataDir) {
         return 1;
     };
 
-    if (!QDir().mkpath(dataDir) || !QFileInfo(dataDir).isWritable())
+    if (!PrivateFolder::make(dataDir) || !QFileInfo(dataDir).isWritable())
         return fail(QStringLiteral("Le dossier de données %1 ne peut pas être créé ou n'accepte "
                                    "pas d'écriture : Pretalis ne peut pas démarrer.")
                         .arg(dataDir));

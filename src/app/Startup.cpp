@@ -1,7 +1,10 @@
 #include "app/Startup.h"
 
 #include "core/AppPaths.h"
+#include "core/AtomicFile.h"
+#include "core/Clock.h"
 #include "core/Library.h"
+#include "core/PrivateFolder.h"
 #include "core/Progress.h"
 #include "core/ReferenceLists.h"
 #include "db/Backup.h"
@@ -11,12 +14,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
 Startup::Report Startup::run() {
     Report report;
     AppPaths& paths = m_library.paths();
     // Read first: the settings say where the backups go.
     loadSettings();
+    // What interrupted writes of an earlier run left: we hold the data folder's lock, so
+    // nothing older than this start is still being written.
+    const QDateTime started = m_library.clock().now();
+    report.leftoversRemoved = AtomicFile::removeStaleTemporaries(paths.dataDir(), started) +
+                              Backup(m_library).removeLeftovers(started);
 
     report.lastItem = ItemStore::lastNumLivre(m_library.db());
     if (report.lastItem > 0) {
@@ -66,23 +75,26 @@ void Startup::restoreFallbackPictures() {
     const qint64 expectedSize =
         QFileInfo(QFileInfo::exists(templateCopy) ? templateCopy : spare).size();
 
-    const QString coversDir = paths.path(AppPaths::CoversDir);
     const QFileInfo cover(paths.path(QStringLiteral("%1/%2").arg(AppPaths::CoversDir, name)));
     // A read-only fallback (no write permission, whoever runs us) is the school's own choice.
     const bool readOnly = cover.exists() && !(cover.permissions() & QFileDevice::WriteOwner);
-    if (!readOnly) {
-        QDir().mkpath(coversDir);
-        if (!cover.exists() || cover.size() != expectedSize) {
-            QFile::remove(cover.filePath());
-            QFile::copy(spare, cover.filePath());
-        }
-    }
+    QStringList failed;
+    const auto restore = [&failed](const QString& from, const QString& to) {
+        Outcome done = PrivateFolder::make(QFileInfo(to).absolutePath());
+        if (done)
+            done = AtomicFile::copy(from, to, AtomicFile::ReadableMode);
+        if (!done)
+            failed << done.text();
+    };
+    if (!readOnly && (!cover.exists() || cover.size() != expectedSize))
+        restore(spare, cover.filePath());
     for (const char* dir : {AppPaths::OtherMediaCoversDir, AppPaths::BorrowerFallbackDir,
                             AppPaths::EquipmentFallbackDir}) {
         const QString target = paths.path(QStringLiteral("%1/%2").arg(dir, name));
-        if (!QFileInfo::exists(target)) {
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            QFile::copy(spare, target);
-        }
+        if (!QFileInfo::exists(target))
+            restore(spare, target);
     }
+    // A missing fallback picture never stops the start: the covers show without it.
+    for (const QString& f : failed)
+        std::fprintf(stderr, "%s\n", f.toLocal8Bit().constData());
 }

@@ -15,6 +15,7 @@ public:
         QString arrivalCopy;  // path written, empty when none was made
         QString arrivalError; // set when the copy failed
         int coverNamesChanged = 0;
+        int leftoversRemoved = 0; // temporaries of interrupted writes
     };
 
     Report run();

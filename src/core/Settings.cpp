@@ -2,7 +2,6 @@
 
 #include "core/ProfileFile.h"
 
-#include <QFileInfo>
 
 namespace {
 using F = Settings::Field;
@@ -294,17 +293,17 @@ QString Settings::fieldText(Field field) const {
 Outcome Settings::open(const QString& path) {
     m_open = false;
     m_file = ProfileFile(path);
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) {
-        m_file.setLines(firstStartLines());
-        if (Outcome saved = saveFile(); !saved)
-            return saved;
-    } else if (!info.isFile() || !m_file.load()) {
+    if (const Outcome loaded = m_file.load(); !loaded)
         return Outcome::failure(
             QStringLiteral("Le fichier de réglages %1 existe mais ne peut pas être lu : "
                            "vérifiez ses droits. Pretalis ne le remplace pas.")
                 .arg(path),
-            path);
+            loaded.detail());
+    // Only a file that does not exist is made with its first-start values.
+    if (!m_file.exists()) {
+        m_file.setLines(firstStartLines());
+        if (Outcome saved = saveFile(); !saved)
+            return saved;
     }
     m_open = true;
     if (get(m_file, F::Language).isEmpty()) {

@@ -1,4 +1,5 @@
 #include "db/Backup.h"
+#include <QRegularExpression>
 
 #include "core/AppPaths.h"
 #include "core/AtomicFile.h"
@@ -96,4 +97,19 @@ Backup::Result Backup::dailyArchive() {
     const QString archive = dir + QLatin1Char('/') + dailyArchiveName(today);
     Outcome packed = ZipArchive::packFile(archive, copy, dailyCopyName(today));
     return {packed ? archive : QString(), packed};
+}
+
+int Backup::removeLeftovers(const QDateTime& olderThan) {
+    const QString dir = m_library.paths().dailyBackupsDir();
+    int removed = AtomicFile::removeStaleTemporaries(dir, olderThan);
+    // The names earlier versions gave their half-written copies and archives.
+    static const QRegularExpression earlier(
+        QStringLiteral("^Test1_.*\\.(bib|ZIP)\\.part(\\.[A-Za-z0-9]{6})?$"));
+    const QFileInfoList entries =
+        QDir(dir).entryInfoList({QStringLiteral("Test1_*.part*")}, QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries)
+        if (earlier.match(entry.fileName()).hasMatch() && entry.lastModified() < olderThan &&
+            QFile::remove(entry.filePath()))
+            ++removed;
+    return removed;
 }

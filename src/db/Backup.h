@@ -3,6 +3,7 @@
 #include "core/Outcome.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 class Database;
@@ -33,6 +34,11 @@ public:
     Result dailyCopy();
     // Packs today's daily copy (made first when missing) into today's archive.
     Result dailyArchive();
+
+    // Removes what interrupted copies and archives left in the daily backup folder before
+    // `olderThan`: our temporaries, and the "….bib.part" and "….ZIP.part.XXXXXX" files of
+    // earlier versions. Returns how many.
+    int removeLeftovers(const QDateTime& olderThan);
 
 private:
     Result copyTo(const QString& name);

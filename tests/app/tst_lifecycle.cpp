@@ -59,6 +59,7 @@ private slots:
     void emptyCatalogueMakesNoArrivalCopy();
     void arrivalCopyAndCoverNames();
     void relativeFoldersAreInsideTheDataFolder();
+    void leftoversOfInterruptedWritesGoAtStart();
     void fallbackPicturesAreRestored();
     void readOnlyFallbackStays();
     void closeRemovesUntitledAndArchives();
@@ -112,6 +113,35 @@ void TestLifecycle::relativeFoldersAreInsideTheDataFolder() {
     QCOMPARE(t.paths.coverBankDir(),
              QFileInfo(t.paths.dataDir() + "/../banque").absoluteFilePath());
     QVERIFY(QDir(elsewhere.path()).isEmpty());
+}
+
+void TestLifecycle::leftoversOfInterruptedWritesGoAtStart() {
+    UiTestLibrary t;
+    const QString data = t.paths.dataDir() + "/";
+    const QString backupsDir = t.paths.dailyBackupsDir() + "/";
+    const auto old = [](const QString& path) {
+        QFile f(path);
+        return TestFiles::write(path) && f.open(QIODevice::ReadWrite) &&
+               f.setFileTime(QDateTime(QDate(2020, 1, 2), QTime(8, 0)),
+                             QFileDevice::FileModificationTime);
+    };
+    // Left by closes and saves interrupted before this start (the clock says 25/12/2024).
+    QVERIFY(old(data + ".fichier.ini.pretalis-tmp.Ab12Cd"));
+    QVERIFY(old(backupsDir + ".Test1_01-01-2020_.ZIP.pretalis-tmp.x1y2z3.Qw3rTy"));
+    QVERIFY(old(backupsDir + "Test1_01-01-2020_.ZIP.part.Ab12Cd")); // earlier versions
+    QVERIFY(old(backupsDir + "Test1_01-01-2020_.bib.part"));
+    // Not ours, or being written now: kept.
+    QVERIFY(old(backupsDir + "notes.part"));
+    QVERIFY(old(data + "Sauvegarde.csv.part"));
+    QVERIFY(TestFiles::write(backupsDir + ".Test1_x_.bib.pretalis-tmp.Zz9Zz9"));
+
+    const Startup::Report report = Startup(t.library).run();
+    QCOMPARE(report.leftoversRemoved, 4);
+    QVERIFY(!QFile::exists(data + ".fichier.ini.pretalis-tmp.Ab12Cd"));
+    QVERIFY(!QFile::exists(backupsDir + "Test1_01-01-2020_.ZIP.part.Ab12Cd"));
+    QVERIFY(QFile::exists(backupsDir + "notes.part"));
+    QVERIFY(QFile::exists(data + "Sauvegarde.csv.part"));
+    QVERIFY(QFile::exists(backupsDir + ".Test1_x_.bib.pretalis-tmp.Zz9Zz9"));
 }
 
 void TestLifecycle::fallbackPicturesAreRestored() {
