@@ -2,7 +2,6 @@
 
 #include "core/ProfileFile.h"
 
-
 namespace {
 using F = Settings::Field;
 
