@@ -198,10 +198,22 @@ void MainWindow::startUp() {
         return; // closed while the message was open
     applyRole();
     showHome();
-    if (!report.arrivalError.isEmpty())
+    m_arrival = report.arrival;
+    if (m_arrival.valid())
+        watchArrivalCopy();
+}
+
+void MainWindow::watchArrivalCopy() {
+    // The copy runs beside the window; its failure is told once it is known.
+    if (m_arrival.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        QTimer::singleShot(100, this, &MainWindow::watchArrivalCopy);
+        return;
+    }
+    const Backup::Result arrival = m_arrival.get();
+    if (!arrival.outcome && !m_ended)
         m_library.prompter().warn(
             QStringLiteral("La copie de la base à l'ouverture n'a pas pu être faite : %1")
-                .arg(report.arrivalError));
+                .arg(arrival.outcome.text()));
 }
 
 void MainWindow::showHome() {
@@ -263,6 +275,8 @@ void MainWindow::withWaitingMessage(const std::function<QStringList()>& work) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!m_ended) {
         m_ended = true;
+        if (m_arrival.valid())
+            m_arrival.wait(); // the day's copy comes after the arrival copy
         withWaitingMessage([this] { return Shutdown(m_library).closeSequence(); });
     }
     event->accept();
@@ -275,6 +289,8 @@ void MainWindow::endWithoutClosing(const std::function<QStringList()>& work) {
     if (m_ended)
         return;
     m_ended = true; // this way out has no close sequence
+    if (m_arrival.valid())
+        m_arrival.wait();
     withWaitingMessage(work);
     if (m_quitOnClose)
         QCoreApplication::exit(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Backup.h"
 #include "ui/PanelHost.h"
 #include "ui/Workbench.h"
 
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <future>
 
 class HomePanel;
 class LanguageWindow;
@@ -71,6 +73,7 @@ private:
     void applyLanguage();
     void checkScreenSize();
     void slideIn(QWidget* panel);
+    void watchArrivalCopy();
     void run(const Workbench::Command& command, bool fromToolbar);
     QWidget* panelFor(const Workbench::Command& command);
     // Shows the waiting message while `work` runs, then any failure for a few seconds.
@@ -92,4 +95,5 @@ private:
     QStringList m_pendingErrors; // from the quit sequence, shown with the close sequence's
     bool m_ended = false;        // a way out has run; nothing more on close
     bool m_quitOnClose = false;
+    std::shared_future<Backup::Result> m_arrival; // the arrival copy, running beside the window
 };

@@ -28,12 +28,8 @@ Startup::Report Startup::run() {
                               Backup(m_library).removeLeftovers(started);
 
     report.lastItem = ItemStore::lastNumLivre(m_library.db());
-    if (report.lastItem > 0) {
-        const Backup::Result arrival = Backup(m_library).arrivalCopy();
-        report.arrivalCopy = arrival.path;
-        if (!arrival.outcome)
-            report.arrivalError = arrival.outcome.text();
-    }
+    if (report.lastItem > 0)
+        report.arrival = Backup(m_library).startArrivalCopy();
 
     // A cover file without a name is what a record without a code left behind.
     paths.removeFileIn(paths.path(AppPaths::CoversDir), QStringLiteral(".jpg"));

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "db/Backup.h"
+
 #include <QString>
+#include <future>
 
 class Library;
 
@@ -12,8 +15,8 @@ public:
 
     struct Report {
         qint64 lastItem = 0;
-        QString arrivalCopy;  // path written, empty when none was made
-        QString arrivalError; // set when the copy failed
+        // The arrival copy, made on a thread of its own; invalid when none was started.
+        std::shared_future<Backup::Result> arrival;
         int coverNamesChanged = 0;
         int leftoversRemoved = 0; // temporaries of interrupted writes
     };

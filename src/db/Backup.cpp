@@ -1,5 +1,8 @@
 #include "db/Backup.h"
+
 #include <QRegularExpression>
+#include <future>
+#include <memory>
 
 #include "core/AppPaths.h"
 #include "core/AtomicFile.h"
@@ -29,12 +32,15 @@ QString Backup::dailyArchiveName(const QDate& day) {
 }
 
 Outcome Backup::copyDatabase(Database& db, const QString& target) {
+    return copyConnection(db.handle(), target);
+}
+
+Outcome Backup::copyConnection(sqlite3* source, const QString& target) {
     const auto failure = [&](const QString& detail) {
         return Outcome::failure(QStringLiteral("Impossible de copier la base vers %1")
                                     .arg(QDir::toNativeSeparators(target)),
                                 detail);
     };
-    sqlite3* source = db.handle();
     if (!source)
         return failure(QStringLiteral("la base n'est pas ouverte"));
     return AtomicFile::produce(target, [&](const QString& partial) {
@@ -42,6 +48,11 @@ Outcome Backup::copyDatabase(Database& db, const QString& target) {
         int code = sqlite3_open_v2(QFile::encodeName(partial).constData(), &copy,
                                    SQLITE_OPEN_READWRITE, nullptr);
         QString detail;
+        // The copy is a fresh temporary, synced and renamed only once whole: it needs no
+        // rollback journal nor a sync per page, which made the arrival copy slow.
+        if (code == SQLITE_OK)
+            sqlite3_exec(copy, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr,
+                         nullptr);
         if (code == SQLITE_OK) {
             sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
             if (!backup) {
@@ -79,6 +90,43 @@ Backup::Result Backup::copyTo(const QString& name) {
 
 Backup::Result Backup::arrivalCopy() {
     return copyTo(arrivalCopyName(m_library.clock().today()));
+}
+
+std::shared_future<Backup::Result> Backup::startArrivalCopy() {
+    const QString dir = m_library.paths().dailyBackupsDir();
+    if (Outcome made = PrivateFolder::make(dir); !made) {
+        std::promise<Result> failed;
+        failed.set_value({QString(), made});
+        return failed.get_future().share();
+    }
+    const QString target = dir + QLatin1Char('/') + arrivalCopyName(m_library.clock().today());
+    const QString database = m_library.db().path();
+    auto snapshotTaken = std::make_shared<std::promise<void>>();
+    std::future<void> taken = snapshotTaken->get_future();
+    std::shared_future<Result> result =
+        std::async(std::launch::async, [database, target, snapshotTaken]() -> Result {
+            // A connection of its own; its read transaction pins the state the library had on
+            // arrival until the copy is whole (a writer waits for it at its commit).
+            sqlite3* source = nullptr;
+            Outcome copied;
+            if (sqlite3_open_v2(QFile::encodeName(database).constData(), &source,
+                                SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+                sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr,
+                             nullptr) != SQLITE_OK) {
+                copied =
+                    Outcome::failure(QStringLiteral("Impossible de lire la base %1").arg(database),
+                                     QString::fromUtf8(sqlite3_errmsg(source)));
+                snapshotTaken->set_value();
+            } else {
+                snapshotTaken->set_value();
+                copied = copyConnection(source, target);
+                sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
+            }
+            sqlite3_close(source);
+            return {copied ? target : QString(), copied};
+        }).share();
+    taken.wait();
+    return result;
 }
 
 Backup::Result Backup::dailyCopy() {

@@ -5,8 +5,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <future>
 
 class Database;
+struct sqlite3;
 class Library;
 
 // Copies of Test1.bib in the daily backup folder: the arrival copy at start, the daily copy
@@ -31,6 +33,10 @@ public:
 
     // The folder is created when missing (for its owner only); copies and archives are too.
     Result arrivalCopy();
+    // The arrival copy on a thread of its own, so the window need not wait for it: returns
+    // once the copy holds the state the library has now, so that what start-up changes next
+    // is not in it. The last holder of the result waits for the copy to end.
+    std::shared_future<Result> startArrivalCopy();
     Result dailyCopy();
     // Packs today's daily copy (made first when missing) into today's archive.
     Result dailyArchive();
@@ -42,6 +48,7 @@ public:
 
 private:
     Result copyTo(const QString& name);
+    static Outcome copyConnection(sqlite3* source, const QString& target);
 
     Library& m_library;
 };

@@ -73,7 +73,7 @@ void TestLifecycle::emptyCatalogueMakesNoArrivalCopy() {
     UiTestLibrary t;
     const Startup::Report report = Startup(t.library).run();
     QCOMPARE(report.lastItem, 0);
-    QVERIFY(report.arrivalCopy.isEmpty());
+    QVERIFY(!report.arrival.valid());
     QVERIFY(backups(t).isEmpty());
 }
 
@@ -90,8 +90,15 @@ void TestLifecycle::arrivalCopyAndCoverNames() {
     nameless.close();
 
     const Startup::Report report = Startup(t.library).run();
+    const Backup::Result arrival = report.arrival.get();
+    QVERIFY2(arrival.outcome.isOk(), qPrintable(arrival.outcome.text()));
     QCOMPARE(backups(t), QStringList{"Test1_25-12-2024_entree.bib"});
-    QVERIFY(report.arrivalError.isEmpty());
+    // The copy holds the library as it arrived, before start-up renamed the cover.
+    {
+        Database copy;
+        copy.open(arrival.path);
+        QCOMPARE(ItemStore::find(copy, id)->Images, QString());
+    }
     QCOMPARE(ItemStore::find(t.db, id)->Images, QString("3791234567890_12345.jpg"));
     QVERIFY(!QFile::exists(t.paths.path("livres/Jaquettes/.jpg")));
     QCOMPARE(t.library.keywordTable().value(1), QString("ABEILLE"));
@@ -109,7 +116,7 @@ void TestLifecycle::relativeFoldersAreInsideTheDataFolder() {
     QDir::setCurrent(elsewhere.path());
     const Startup::Report report = Startup(t.library).run();
     QDir::setCurrent(before);
-    QCOMPARE(QFileInfo(report.arrivalCopy).absolutePath(), t.paths.dataDir() + "/relbk");
+    QCOMPARE(QFileInfo(report.arrival.get().path).absolutePath(), t.paths.dataDir() + "/relbk");
     QCOMPARE(t.paths.coverBankDir(),
              QFileInfo(t.paths.dataDir() + "/../banque").absoluteFilePath());
     QVERIFY(QDir(elsewhere.path()).isEmpty());
