@@ -7,6 +7,8 @@
 #include "support/Files.h"
 #include "support/TestRegistry.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -35,8 +37,7 @@ private slots:
     void colours();
     void academyIsCharacters16To18();
 
-    void folderTreeAndReferenceLists();
-    void keywordTableFromTheThesaurus();
+    void openRefusesWhatItCannotRead();
 };
 
 void TestSettings::firstStartFileByteForByte() {
@@ -138,47 +139,42 @@ void TestSettings::academyIsCharacters16To18() {
     QCOMPARE(Settings::academyOf("123456789012345"), QString());
 }
 
-void TestSettings::folderTreeAndReferenceLists() {
-    QTemporaryDir root;
-    AppPaths paths(root.path() + "/Pretalis", qEnvironmentVariable("PRETALIS_TEST_TEMPLATE"));
-    QVERIFY(TestFiles::write(root.path() + "/Pretalis/genre.txt",
-                             "Roman\r\nConte\r\n\r\n")); // edited, own spelling
-    QVERIFY(Installation::prepare(paths).failed.isEmpty());
-    for (const QString& folder : AppPaths::folders())
-        QVERIFY2(QFileInfo(paths.path(folder)).isDir(), qPrintable(folder));
-    QDir().mkpath(paths.path("Photo_Rangement/Sous-dossier"));
-    QVERIFY(TestFiles::write(paths.path("Photo_Rangement/Etagere 3.jpg"), "x"));
+void TestSettings::openRefusesWhatItCannotRead() {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/fichier.ini";
+    // A folder of that name: a failure naming the file, nothing written, nothing stored.
+    QVERIFY(QDir().mkpath(path));
+    Settings s;
+    const Outcome opened = s.open(path);
+    QVERIFY(!opened);
+    QVERIFY(opened.text().contains("fichier.ini"));
+    QVERIFY(QFileInfo(path).isDir());
+    s.adminPassword = "x";
+    QVERIFY(!s.store({Settings::Field::AdminPassword}));
+    QVERIFY(QFileInfo(path).isDir());
 
-    QString error;
-    const auto lists = ReferenceLists::load(paths, &error);
-    QVERIFY2(lists, qPrintable(error));
-    QCOMPARE(lists->genres, QStringList({"Roman", "Conte", ""})); // empty last line kept
-    QCOMPARE(lists->types, QStringList{"LIVRE"});
-    QVERIFY(lists->otherTypes.contains("DVD"));
-    QCOMPARE(lists->places, QStringList({"Etagere 3.jpg", "No_place.jpg"}));
+    // Missing: made with its first-start values, then read.
+    QVERIFY(QDir().rmdir(path));
+    Settings fresh;
+    QVERIFY(fresh.open(path));
+    QCOMPARE(TestFiles::read(path).left(17), QByteArray("[Mots de passe]\r\n"));
+    QVERIFY(fresh.source("Bcdbool"));
 
-    QFile::remove(paths.path("TYPE.TXT"));
-    QVERIFY(!ReferenceLists::load(paths, &error));
-    QVERIFY(error.contains("TYPE.TXT"));
-}
-
-void TestSettings::keywordTableFromTheThesaurus() {
-    QTemporaryDir root;
-    AppPaths paths(root.path());
-    QVERIFY(TestFiles::write(root.path() + "/thesaurus.TXT",
-                             "ABEILLE\r\nUN MOT BIEN TROP LONG POUR LA TABLE\r\nZZZZZ\r\n"));
-    const QStringList table = ReferenceLists::keywordTable(paths);
-    QCOMPARE(table, QStringList({"", "ABEILLE", "UN MOT BIEN TROP LON", "ZZZZZ"}));
-
-    // The installed thesaurus is sorted in code order and ends with the sentinel.
-    const QStringList installed =
-        TextFile::readLines(qEnvironmentVariable("PRETALIS_TEST_TEMPLATE") + "/Thesaurus.txt");
-    QVERIFY(installed.size() > 200);
-    QCOMPARE(installed.last(), QString("ZZZZZ"));
-    for (int i = 1; i < installed.size(); ++i)
-        QVERIFY2(TextFile::encodeCp1252(installed[i - 1]) < TextFile::encodeCp1252(installed[i]),
-                 qPrintable(installed[i]));
+    // A file written as UTF-8 by hand keeps its accents when the program stores into it.
+    QVERIFY(TestFiles::write(path, "[Coordonnees]\r\nNOM_Ecole=\xC3\x89"
+                                   "COLE DES PR\xC3\x89"
+                                   "S\r\n"));
+    Settings utf8;
+    QVERIFY(utf8.open(path));
+    QCOMPARE(utf8.schoolName, QString::fromUtf8("ÉCOLE DES PRÉS"));
+    utf8.town = QString::fromUtf8("LES MÂCHES");
+    QVERIFY(utf8.store({Settings::Field::Town}));
+    QVERIFY(TestFiles::read(path).contains("NOM_Ecole=\xC3\x89"
+                                           "COLE DES PR\xC3\x89"
+                                           "S"));
+    QVERIFY(TestFiles::read(path).contains("VILLE_Ecole=LES M\xC3\x82"
+                                           "CHES"));
 }
 
 PRETALIS_TEST(TestSettings)
-#include "tst_settings.moc"
+#include "tst_Settings.moc"

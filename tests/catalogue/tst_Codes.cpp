@@ -273,4 +273,4 @@ void TestCodes::undrawableTextsGiveAFrame() {
 }
 
 PRETALIS_TEST(TestCodes)
-#include "tst_codes.moc"
+#include "tst_Codes.moc"

@@ -438,4 +438,4 @@ void TestTexts::frenchFileHasEveryList() {
 }
 
 PRETALIS_TEST(TestTexts)
-#include "tst_texts.moc"
+#include "tst_Texts.moc"
