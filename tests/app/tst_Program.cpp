@@ -1,3 +1,4 @@
+#include "AppTests.h"
 #include "support/Files.h"
 #include "support/TestRegistry.h"
 
@@ -48,6 +49,7 @@ private slots:
     void lockWithoutLiveOwnerIsTakenOver();
     void sigtermAtAnyMomentEndsTheProgram_data();
     void sigtermAtAnyMomentEndsTheProgram();
+    void secondStartEndsAndSigtermCloses();
 };
 
 void TestProgram::refusedStartsSayWhyAndChangeNothing_data() {
@@ -187,6 +189,46 @@ void TestProgram::sigtermAtAnyMomentEndsTheProgram() {
     ::kill(pid_t(next.processId()), SIGTERM);
     QVERIFY(next.waitForFinished(20000));
     QCOMPARE(next.exitCode(), 0);
+}
+
+void TestProgram::secondStartEndsAndSigtermCloses() {
+    QTemporaryDir root;
+    const QString dir = root.path() + "/Pretalis";
+    const QString exe = qEnvironmentVariable("PRETALIS_EXE");
+    QCOMPARE(QProcess::execute(
+                 exe, {"--data-dir", dir, "generate", "--copies", "20", "--borrowers", "3"}),
+             0);
+    // The program runs on the system's clock: its day is taken around the run, so a run
+    // across midnight finds the day the program used.
+    const QDate dayBefore = QDate::currentDate();
+    QProcess first;
+    first.start(exe, {"--data-dir", dir});
+    const QString backupsDir = root.path() + "/Sauvegardes_journalieres/";
+    const auto copyOf = [&](const QString& kind) {
+        for (const QDate& d : {dayBefore, QDate::currentDate()}) {
+            const QString path = backupsDir + "Test1_" + d.toString("dd-MM-yyyy") + kind;
+            if (QFile::exists(path))
+                return path;
+        }
+        return QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!copyOf("_entree.bib").isEmpty(), 20000);
+
+    QProcess second;
+    QElapsedTimer timer;
+    timer.start();
+    second.start(exe, {"--data-dir", dir});
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(timer.elapsed() < 5000);
+    QCOMPARE(first.state(), QProcess::Running);
+
+    ::kill(pid_t(first.processId()), SIGTERM);
+    QVERIFY(first.waitForFinished(20000));
+    QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first.exitCode(), 0);
+    QVERIFY(!copyOf("_.bib").isEmpty());
+    QCOMPARE(AppTests::onlyEntry(copyOf("_.ZIP")).second, TestFiles::read(copyOf("_.bib")));
 }
 
 PRETALIS_TEST(TestProgram)

@@ -1,104 +1,89 @@
-#include "WindowProbe.h"
+#include "AppTests.h"
 #include "app/Access.h"
 #include "app/ConfigPanel.h"
+#include "app/Configuration.h"
 #include "app/HomePanel.h"
+#include "app/LanguageWindow.h"
 #include "app/MainWindow.h"
+#include "app/SchoolDetails.h"
 #include "app/SchoolPanel.h"
+#include "app/Shutdown.h"
 #include "app/Startup.h"
 #include "app/TipsWindow.h"
 #include "core/ProfileFile.h"
 #include "core/TextFile.h"
+#include "db/ItemStore.h"
+#include "support/Files.h"
 #include "support/TestRegistry.h"
 #include "support/UiTestLibrary.h"
 #include "ui/Workbench.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QtTest>
+#include <csignal>
+#include <zip.h>
 
-namespace {
+#include <csignal>
 
-QStringList visibleToolbar(MainWindow& w) {
-    QStringList hints;
-    for (QAction* a : w.findChild<QToolBar*>("ToolBar")->actions())
-        if (a->isVisible())
-            hints << a->toolTip();
-    return hints;
-}
+using namespace AppTests;
 
-void setPasswords(UiTestLibrary& t, const QString& admin, const QString& teacher) {
-    QVERIFY(TextFile::writeLines(
-        t.paths.path("fichier.ini"),
-        {"[Mots de passe]", "MDP_Administrateur=" + admin, "MDP_Enseignant=" + teacher}));
-    Startup(t.library).loadSettings();
-}
-
-int visiblePanels(MainWindow& w) {
-    int n = 0;
-    for (int i = 0; i < w.panels()->count(); ++i)
-        n += w.panels()->widget(i)->isVisible();
-    return n;
-}
-} // namespace
-
-class TestRoles : public QObject {
+class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
-    void passwordGivesRole_data();
-    void passwordGivesRole();
+    void windowStartsWithTheOpenMenusOnly();
+    void helpAndAbout();
     void menusFollowTheRole();
-    void toolbarAndMenuFollowTheirOwnRules();
     void loginShowsMenusToolbarAndTips();
     void wrongPasswordChangesNothing();
     void panelCommandsLeaveOnePanel();
-    void administratorCommandsNeedTheRole();
+    void captionEntriesReachTheirControls();
 };
 
-void TestRoles::passwordGivesRole_data() {
-    QTest::addColumn<QString>("admin");
-    QTest::addColumn<QString>("teacher");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("role"); // -1: no login
-    QTest::newRow("administrator") << "chouette"
-                                   << "hibou"
-                                   << "chouette" << int(Role::Administrator);
-    QTest::newRow("teacher") << "chouette"
-                             << "hibou"
-                             << "hibou" << int(Role::Teacher);
-    QTest::newRow("case counts") << "chouette"
-                                 << "hibou"
-                                 << "Hibou" << -1;
-    QTest::newRow("wrong") << "chouette"
-                           << "hibou"
-                           << "merle" << -1;
-    QTest::newRow("equal passwords") << "pareil"
-                                     << "pareil"
-                                     << "pareil" << int(Role::Administrator);
-    QTest::newRow("both empty") << ""
-                                << ""
-                                << "" << int(Role::Administrator);
-    QTest::newRow("empty teacher") << "chouette"
-                                   << ""
-                                   << "" << int(Role::Teacher);
-    QTest::newRow("blank is not empty") << ""
-                                        << ""
-                                        << " " << -1;
+void TestMainWindow::windowStartsWithTheOpenMenusOnly() {
+    UiTestLibrary t;
+    MainWindow window(t.library);
+    window.startUp();
+    window.show();
+    QCOMPARE(visibleMenus(window), (QStringList{"Fichier", "Emprunts", "Aide"}));
+    QCOMPARE(window.panels()->currentWidget(), static_cast<QWidget*>(window.homePanel()));
+    QCOMPARE(window.windowTitle(), QString("Pretalis"));
+    auto* toolbar = window.findChild<QToolBar*>("ToolBar");
+    QVERIFY(toolbar);
+    QVERIFY(toolbar->actions().contains(window.toolbarAction("Pour quitter")));
+    QCOMPARE(window.toolbarAction("Pour quitter")->toolTip(), QString("Pour quitter"));
+
+    // The toolbar exit makes the daily copy but runs no close sequence.
+    add(t.db, "");
+    window.toolbarAction("Pour quitter")->trigger();
+    QCOMPARE(backups(t), QStringList{"Test1_25-12-2024_.bib"});
+    QCOMPARE(t.db.scalar("SELECT COUNT(*) FROM Table1").toInt(), 1);
 }
 
-void TestRoles::passwordGivesRole() {
-    QFETCH(QString, admin);
-    QFETCH(QString, teacher);
-    QFETCH(QString, typed);
-    QFETCH(int, role);
-    const std::optional<Role> r = Access::roleFor(typed, admin, teacher);
-    QCOMPARE(r ? int(*r) : -1, role);
+void TestMainWindow::helpAndAbout() {
+    UiTestLibrary t;
+    MainWindow window(t.library);
+    window.command("&Aide")->trigger();
+    QCOMPARE(t.opener.files, QStringList{t.paths.dataDir() + "/Documentation/index.html"});
+    QVERIFY(QFile::exists(t.opener.files.first()));
+    window.command("A propos")->trigger();
+    QCOMPARE(t.prompter.messages().size(), 1);
+    QVERIFY(t.prompter.messages().first().text.contains("Pretalis"));
 }
 
-void TestRoles::menusFollowTheRole() {
+void TestMainWindow::menusFollowTheRole() {
     UiTestLibrary t;
     MainWindow window(t.library);
     const Workbench& w = window.workbench();
@@ -125,30 +110,7 @@ void TestRoles::menusFollowTheRole() {
     QCOMPARE(fichier, (QStringList{"Administrateur", "Enseignant", "&Quitter", "Language"}));
 }
 
-void TestRoles::toolbarAndMenuFollowTheirOwnRules() {
-    // A toolbar button may show where its menu entry does not ("Livres en retard" before login,
-    // while "Retours en retard" is for teachers): each has its own action and rule.
-    Workbench w;
-    w.addMenu({"Livres", 10, Role::Teacher});
-    Workbench::Command c;
-    c.menu = "Livres";
-    c.caption = "Retours en retard";
-    c.line = 14;
-    c.role = Role::Teacher;
-    c.hint = "Livres en retard";
-    c.toolbar = Workbench::Toolbar::Everyone;
-    w.add(c);
-    const Workbench::Command& late = *w.command("Retours en retard");
-    QVERIFY(!w.menuVisible(late, Role::Visitor));
-    QVERIFY(Workbench::toolbarVisible(late, Role::Visitor));
-    QVERIFY(w.menuVisible(late, Role::Teacher));
-    c.caption = "Ajouter des livres";
-    c.toolbar = Workbench::Toolbar::AfterLogin;
-    QVERIFY(!Workbench::toolbarVisible(c, Role::Visitor));
-    QVERIFY(Workbench::toolbarVisible(c, Role::Teacher));
-}
-
-void TestRoles::loginShowsMenusToolbarAndTips() {
+void TestMainWindow::loginShowsMenusToolbarAndTips() {
     UiTestLibrary t;
     setPasswords(t, "chouette", "hibou");
     MainWindow window(t.library);
@@ -177,7 +139,7 @@ void TestRoles::loginShowsMenusToolbarAndTips() {
     QVERIFY(window.command("Configuration")->isVisible());
 }
 
-void TestRoles::wrongPasswordChangesNothing() {
+void TestMainWindow::wrongPasswordChangesNothing() {
     UiTestLibrary t;
     setPasswords(t, "chouette", "hibou");
     MainWindow window(t.library);
@@ -192,7 +154,7 @@ void TestRoles::wrongPasswordChangesNothing() {
     QVERIFY(!window.tipsWindow()->isVisible());
 }
 
-void TestRoles::panelCommandsLeaveOnePanel() {
+void TestMainWindow::panelCommandsLeaveOnePanel() {
     UiTestLibrary t;
     setPasswords(t, "", "");
     MainWindow window(t.library);
@@ -221,21 +183,41 @@ void TestRoles::panelCommandsLeaveOnePanel() {
         qobject_cast<ConfigPanel*>(window.panel("Configuration"))->passwordReminder->isVisible());
 }
 
-void TestRoles::administratorCommandsNeedTheRole() {
+void TestMainWindow::captionEntriesReachTheirControls() {
     UiTestLibrary t;
-    setPasswords(t, "chouette", "hibou");
     MainWindow window(t.library);
-    window.show();
-    window.command("Configuration")->trigger();
-    QCOMPARE(t.prompter.texts(),
-             QStringList{QString::fromUtf8("Vous devez être administrateur pour cette manip !")});
-    QVERIFY(!window.panel("Configuration")->isVisible());
-    t.prompter.clear();
-    QVERIFY(!Access(t.library).requireAdministrator());
-    t.library.setRole(Role::Administrator);
-    QVERIFY(Access(t.library).requireAdministrator());
-    QCOMPARE(t.prompter.texts().size(), 1);
+    // Panels are made the first time they are shown; make them all.
+    for (const Workbench::Command& c : window.workbench().commands())
+        if (c.panel)
+            window.panel(c.caption);
+    const CaptionTable& table = t.library.captions();
+    for (int index : table.indices())
+        QVERIFY2(table.count(index) <= CaptionTable::expectedCount(index),
+                 qPrintable(QString("C%1").arg(index)));
+    // Entries whose controls all exist by now.
+    for (int index : {104, 224, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 236, 237,
+                      238, 239, 240, 241, 242, 244, 245, 246, 247, 248, 249, 250, 252, 253})
+        QVERIFY2(table.count(index) == CaptionTable::expectedCount(index),
+                 qPrintable(QString("C%1: %2").arg(index).arg(table.count(index))));
+
+    // A language's captions and menu lines reach the window.
+    QStringList lines;
+    for (int i = 1; i <= 56; ++i)
+        lines << QStringLiteral("Menu %1").arg(i);
+    lines << "XXXXXXXXXX"
+          << "YYYYYYYYYY";
+    for (int i = 0; i <= 253; ++i)
+        lines << QStringLiteral("C%1").arg(i);
+    QVERIFY(TextFile::writeLines(t.paths.path("Languages/test.txt"), lines));
+    QVERIFY(TextFile::writeLines(t.paths.path("fichier.ini"), {"[Language]", "Language=test.txt"}));
+    window.startUp();
+    QCOMPARE(window.menuLine(1)->text(), QString("Menu 1"));
+    QCOMPARE(window.menuAction("&Quitter")->text(), QString("Menu 4"));
+    QCOMPARE(window.toolbarAction("Pour quitter")->toolTip(), QString("C104"));
+    QCOMPARE(
+        qobject_cast<SchoolPanel*>(window.panel(QString::fromUtf8("Coordonnées")))->search->text(),
+        QString("C252"));
 }
 
-PRETALIS_TEST(TestRoles)
-#include "tst_roles.moc"
+PRETALIS_TEST(TestMainWindow)
+#include "tst_MainWindow.moc"
