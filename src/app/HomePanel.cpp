@@ -16,6 +16,7 @@ HomePanel::HomePanel(const QString& dataDir, QWidget* parent) : QWidget(parent) 
     subtitle->setAlignment(Qt::AlignCenter);
     auto* folder = new QLabel(QStringLiteral("Dossier de données : %1").arg(dataDir), this);
     folder->setAlignment(Qt::AlignCenter);
+    folder->setTextFormat(Qt::PlainText);
     folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addStretch();
     layout->addWidget(title);

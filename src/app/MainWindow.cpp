@@ -46,7 +46,7 @@ MainWindow::MainWindow(Library& library, QWidget* parent)
     buildMenus();
     connect(&library, &Library::roleChanged, this, &MainWindow::applyRole);
     // Commands that would conflict wait while one runs in a nested event loop.
-    CommandGuard::setListener([this](bool busy) {
+    CommandGuard::setListener(this, [this](bool busy) {
         for (QAction* a : m_menuActions)
             a->setEnabled(!busy);
         for (QAction* a : m_toolbarActions)
@@ -56,7 +56,7 @@ MainWindow::MainWindow(Library& library, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-    CommandGuard::setListener({});
+    CommandGuard::clearListener(this);
 }
 
 void MainWindow::buildMenus() {
@@ -73,6 +73,10 @@ void MainWindow::buildMenus() {
     // Menu entries and toolbar buttons are separate actions: each follows its own rule.
     QList<const Workbench::Command*> toolbar;
     for (const Workbench::Command& c : m_workbench.commands()) {
+        if (!c.menu.isEmpty() && !m_menus.contains(c.menu)) {
+            std::fprintf(stderr, "Menu inconnu pour la commande %s\n", qPrintable(c.caption));
+            continue;
+        }
         if (!c.menu.isEmpty()) {
             auto* action = new QAction(c.caption, this);
             action->setObjectName(c.caption);
@@ -192,13 +196,13 @@ void MainWindow::startUp() {
     // The start jingle and the update check join this sequence with the sound device and the
     // maker's server (skipped while no server is configured).
     const Startup::Report report = Startup(m_library).run();
+    m_arrival = report.arrival;
     applyLanguage();
     checkScreenSize();
     if (m_ended)
         return; // closed while the message was open
     applyRole();
     showHome();
-    m_arrival = report.arrival;
     if (m_arrival.valid())
         watchArrivalCopy();
 }
@@ -214,6 +218,11 @@ void MainWindow::watchArrivalCopy() {
         m_library.prompter().warn(
             QStringLiteral("La copie de la base à l'ouverture n'a pas pu être faite : %1")
                 .arg(arrival.outcome.text()));
+}
+
+void MainWindow::waitForArrivalCopy() {
+    if (m_arrival.valid())
+        m_arrival.wait();
 }
 
 void MainWindow::showHome() {
@@ -258,6 +267,7 @@ void MainWindow::withWaitingMessage(const std::function<QStringList()>& work) {
     auto* label =
         new QLabel(QStringLiteral("Patientez pendant la sauvegarde avant fermeture"), &waiting);
     label->setMargin(24);
+    label->setTextFormat(Qt::PlainText); // messages hold paths and the database's words
     layout->addWidget(label);
     waiting.show();
     QApplication::processEvents();
@@ -275,8 +285,7 @@ void MainWindow::withWaitingMessage(const std::function<QStringList()>& work) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!m_ended) {
         m_ended = true;
-        if (m_arrival.valid())
-            m_arrival.wait(); // the day's copy comes after the arrival copy
+        waitForArrivalCopy(); // the day's copy comes after the arrival copy
         withWaitingMessage([this] { return Shutdown(m_library).closeSequence(); });
     }
     event->accept();
@@ -289,8 +298,7 @@ void MainWindow::endWithoutClosing(const std::function<QStringList()>& work) {
     if (m_ended)
         return;
     m_ended = true; // this way out has no close sequence
-    if (m_arrival.valid())
-        m_arrival.wait();
+    waitForArrivalCopy();
     withWaitingMessage(work);
     if (m_quitOnClose)
         QCoreApplication::exit(0);

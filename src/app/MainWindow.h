@@ -63,6 +63,8 @@ public:
     // without the close sequence (toolbar exit).
     void addPendingErrors(const QStringList& errors) { m_pendingErrors += errors; }
     void endWithoutClosing(const std::function<QStringList()>& work);
+    // The copies of a way out come after the arrival copy, which runs beside the window.
+    void waitForArrivalCopy();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

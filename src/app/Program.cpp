@@ -75,6 +75,8 @@ int runWindow(const QString& dataDir) {
 
     // One program per data folder: a second start ends at once, without window or message.
     QLockFile lock(dataDir + QStringLiteral("/pretalis.lock"));
+    // Never stale by age: a live program on another workstation keeps its lock.
+    lock.setStaleLockTime(0);
     if (!lock.tryLock(0)) {
         if (lock.error() != QLockFile::LockFailedError)
             return fail(QStringLiteral("Le dossier de données %1 n'accepte pas le fichier de "

@@ -44,7 +44,9 @@ SchoolDetails::Result SchoolDetails::save(const QString& number, const QString& 
     s.academy = Settings::academyOf(s.schoolMail);
     using F = Settings::Field;
     const Outcome stored = s.store({F::Rne, F::SchoolName, F::Town, F::SchoolMail, F::Academy});
-    if (!stored)
+    if (!stored) {
         m_library.prompter().error(stored.text());
+        return Result::NotStored;
+    }
     return Result::Saved;
 }

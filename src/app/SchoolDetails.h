@@ -11,7 +11,7 @@ public:
         bool found = false;
         QString name, town, mail, academy;
     };
-    enum class Result { Saved, NumberMissing, NumberTooShort, NameMissing };
+    enum class Result { Saved, NumberMissing, NumberTooShort, NameMissing, NotStored };
 
     explicit SchoolDetails(Library& library) : m_library(library) {}
 

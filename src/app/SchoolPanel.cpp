@@ -3,6 +3,7 @@
 #include "app/SchoolDetails.h"
 #include "core/Library.h"
 #include "ui/CaptionTable.h"
+#include "ui/Guarded.h"
 #include "ui/UiHelpers.h"
 
 #include <QFormLayout>
@@ -87,7 +88,14 @@ void SchoolPanel::searchSchool() {
         return; // nothing to look up; "OK" and "Annuler" stay as they are
     ok->hide();
     cancel->hide();
-    const SchoolDetails::School school = SchoolDetails(m_library).search(number->text());
+    SchoolDetails::School school;
+    // A failed look-up is told; the buttons come back so the panel can still be left.
+    if (!runGuarded(m_library.prompter(),
+                    [&] { school = SchoolDetails(m_library).search(number->text()); })) {
+        ok->show();
+        cancel->show();
+        return;
+    }
     for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(town),
                        static_cast<QWidget*>(nameLabel), static_cast<QWidget*>(townLabel)})
         w->show();
@@ -115,6 +123,8 @@ void SchoolPanel::saveSchool() {
     case SchoolDetails::Result::NameMissing:
         name->setFocus();
         return;
+    case SchoolDetails::Result::NotStored:
+        return; // the message has been shown; the ground stays as it was
     case SchoolDetails::Result::Saved:
         academy->setText(m_library.settings().academy);
         setGround(QColor(0x00, 0x00, 0x80));

@@ -93,6 +93,7 @@ void registerWindowCommands(Workbench& w, MainWindow& window, Library& library) 
     c.action = [&window, &library](PanelHost&) {
         if (window.hasEnded())
             return;
+        window.waitForArrivalCopy();
         window.addPendingErrors(Shutdown(library).quitSequence());
         // The message naming the full export joins here when Sauvegarde.csv is written.
         window.close();

@@ -8,8 +8,6 @@
 #include <QGuiApplication>
 
 int main(int argc, char* argv[]) {
-    // A shutdown during start-up is seen however early it comes.
-    SignalWatcher::catchSignals();
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
@@ -23,6 +21,9 @@ int main(int argc, char* argv[]) {
         return line.run();
     }
 
+    // A shutdown during start-up is seen however early it comes; commands keep the
+    // system's own handling (Ctrl+C stops them).
+    SignalWatcher::catchSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pretalis"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pretalis"));

@@ -2,6 +2,8 @@
 
 #include "core/ProfileFile.h"
 
+#include <cstdio>
+
 namespace {
 using F = Settings::Field;
 
@@ -300,26 +302,27 @@ Outcome Settings::open(const QString& path) {
             loaded.detail());
     // Only a file that does not exist is made with its first-start values.
     if (!m_file.exists()) {
-        m_file.setLines(firstStartLines());
-        if (Outcome saved = saveFile(); !saved)
+        ProfileFile created = m_file;
+        created.setLines(firstStartLines());
+        if (Outcome saved = saveFile(created); !saved)
             return saved;
     }
     m_open = true;
-    if (get(m_file, F::Language).isEmpty()) {
-        m_file.setValue("Language", "Language", "francais.txt");
-        if (Outcome saved = saveFile(); !saved)
-            return saved;
-    }
+    // An empty language is written back as the default; a file we may not write stays
+    // as it is, and the default is used all the same.
+    if (get(m_file, F::Language).isEmpty())
+        if (const Outcome saved = storeLanguage(QStringLiteral("francais.txt")); !saved)
+            std::fprintf(stderr, "%s\n", saved.text().toLocal8Bit().constData());
     read(m_file);
     return Outcome::ok();
 }
 
-Outcome Settings::saveFile() {
-    if (const Outcome saved = m_file.save(); !saved)
+Outcome Settings::saveFile(const ProfileFile& file) {
+    if (const Outcome saved = file.save(); !saved)
         return Outcome::failure(
-            QStringLiteral("Les réglages n'ont pas pu être enregistrés dans %1.")
-                .arg(m_file.path()),
+            QStringLiteral("Les réglages n'ont pas pu être enregistrés dans %1.").arg(file.path()),
             saved.detail());
+    m_file = file;
     return Outcome::ok();
 }
 
@@ -327,24 +330,27 @@ Outcome Settings::store(std::initializer_list<Field> fields, const QStringList& 
                         std::initializer_list<Field> after) {
     if (!m_open)
         return notOpen();
-    const auto put = [this](Field field) {
+    // Changed on a copy: a save that fails leaves nothing for the next one to write.
+    ProfileFile file = m_file;
+    const auto put = [this, &file](Field field) {
         const Entry& e = entry(field);
-        m_file.setValue(QString::fromUtf8(e.section), QString::fromUtf8(e.key), fieldText(field));
+        file.setValue(QString::fromUtf8(e.section), QString::fromUtf8(e.key), fieldText(field));
     };
     for (Field field : fields)
         put(field);
     for (const QString& key : switches)
-        m_file.setValue(key, key, flag(source(key)));
+        file.setValue(key, key, flag(source(key)));
     for (Field field : after)
         put(field);
-    return saveFile();
+    return saveFile(file);
 }
 
 Outcome Settings::storeLanguage(const QString& name) {
     if (!m_open)
         return notOpen();
-    m_file.setValue("Language", "Language", name);
-    return saveFile();
+    ProfileFile file = m_file;
+    file.setValue("Language", "Language", name);
+    return saveFile(file);
 }
 
 Outcome Settings::notOpen() const {

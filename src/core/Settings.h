@@ -148,7 +148,8 @@ public:
     static bool readSwitch(const QString& text, bool fallback);
 
 private:
-    Outcome saveFile();
+    // Saves `file` and makes it the file in force; the file in force is unchanged on failure.
+    Outcome saveFile(const ProfileFile& file);
     Outcome notOpen() const;
 
     ProfileFile m_file;

@@ -32,10 +32,11 @@ QString Backup::dailyArchiveName(const QDate& day) {
 }
 
 Outcome Backup::copyDatabase(Database& db, const QString& target) {
-    return copyConnection(db.handle(), target);
+    return copyConnection(db.handle(), target, {});
 }
 
-Outcome Backup::copyConnection(sqlite3* source, const QString& target) {
+Outcome Backup::copyConnection(sqlite3* source, const QString& target,
+                               const std::function<void()>& pagesCopied) {
     const auto failure = [&](const QString& detail) {
         return Outcome::failure(QStringLiteral("Impossible de copier la base vers %1")
                                     .arg(QDir::toNativeSeparators(target)),
@@ -61,6 +62,8 @@ Outcome Backup::copyConnection(sqlite3* source, const QString& target) {
             } else {
                 code = sqlite3_backup_step(backup, -1);
                 sqlite3_backup_finish(backup);
+                if (pagesCopied)
+                    pagesCopied();
                 if (code == SQLITE_DONE)
                     code = SQLITE_OK;
                 else
@@ -92,6 +95,30 @@ Backup::Result Backup::arrivalCopy() {
     return copyTo(arrivalCopyName(m_library.clock().today()));
 }
 
+Backup::Result Backup::copyOnArrival(const QString& database, const QString& target,
+                                     std::promise<void>& snapshotTaken) {
+    // A connection of its own; its read transaction pins the state the library had on arrival
+    // until the pages are copied (a writer waits for it at its commit).
+    sqlite3* source = nullptr;
+    Outcome copied;
+    if (sqlite3_open_v2(QFile::encodeName(database).constData(), &source, SQLITE_OPEN_READONLY,
+                        nullptr) != SQLITE_OK ||
+        sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr,
+                     nullptr) != SQLITE_OK) {
+        copied = Outcome::failure(QStringLiteral("Impossible de lire la base %1").arg(database),
+                                  QString::fromUtf8(sqlite3_errmsg(source)));
+        snapshotTaken.set_value();
+    } else {
+        snapshotTaken.set_value();
+        // The read ends as soon as the pages are copied, before the copy is synced.
+        copied = copyConnection(source, target, [source] {
+            sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
+        });
+    }
+    sqlite3_close(source);
+    return {copied ? target : QString(), copied};
+}
+
 std::shared_future<Backup::Result> Backup::startArrivalCopy() {
     const QString dir = m_library.paths().dailyBackupsDir();
     if (Outcome made = PrivateFolder::make(dir); !made) {
@@ -104,26 +131,19 @@ std::shared_future<Backup::Result> Backup::startArrivalCopy() {
     auto snapshotTaken = std::make_shared<std::promise<void>>();
     std::future<void> taken = snapshotTaken->get_future();
     std::shared_future<Result> result =
-        std::async(std::launch::async, [database, target, snapshotTaken]() -> Result {
-            // A connection of its own; its read transaction pins the state the library had on
-            // arrival until the copy is whole (a writer waits for it at its commit).
-            sqlite3* source = nullptr;
-            Outcome copied;
-            if (sqlite3_open_v2(QFile::encodeName(database).constData(), &source,
-                                SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-                sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr,
-                             nullptr) != SQLITE_OK) {
-                copied =
-                    Outcome::failure(QStringLiteral("Impossible de lire la base %1").arg(database),
-                                     QString::fromUtf8(sqlite3_errmsg(source)));
-                snapshotTaken->set_value();
-            } else {
-                snapshotTaken->set_value();
-                copied = copyConnection(source, target);
-                sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
+        std::async(std::launch::async, [database, target, snapshotTaken] {
+            try {
+                return copyOnArrival(database, target, *snapshotTaken);
+            } catch (const std::exception& e) {
+                // Nothing may leave the thread but its result; start-up must not wait for ever.
+                try {
+                    snapshotTaken->set_value();
+                } catch (const std::future_error&) {
+                }
+                return Result{QString(),
+                              Outcome::failure(QStringLiteral("Copie de la base impossible"),
+                                               QString::fromUtf8(e.what()))};
             }
-            sqlite3_close(source);
-            return {copied ? target : QString(), copied};
         }).share();
     taken.wait();
     return result;

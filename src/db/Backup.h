@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <future>
 
 class Database;
@@ -48,7 +49,11 @@ public:
 
 private:
     Result copyTo(const QString& name);
-    static Outcome copyConnection(sqlite3* source, const QString& target);
+    // `pagesCopied` runs once the pages are in the copy, before it is synced and renamed.
+    static Result copyOnArrival(const QString& database, const QString& target,
+                                std::promise<void>& snapshotTaken);
+    static Outcome copyConnection(sqlite3* source, const QString& target,
+                                  const std::function<void()>& pagesCopied);
 
     Library& m_library;
 };

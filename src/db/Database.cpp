@@ -54,6 +54,16 @@ void Database::open(const QString& path) {
     }
     m_path = path;
     try {
+        // Looked at before any setting that writes to the file: a file that is not ours is
+        // left exactly as it was.
+        if (existed && !holdsLibrary())
+            throw DatabaseError(
+                QStringLiteral("Le fichier %1 n'est pas une bibliothèque Pretalis : aucune de ses "
+                               "tables n'est celle d'une bibliothèque. Il n'a pas été modifié.")
+                    .arg(path));
+        if (userVersion() > Schema::Version)
+            throw DatabaseError(QStringLiteral(
+                "Ce fichier Test1.bib vient d'une version plus récente de Pretalis."));
         exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
@@ -61,11 +71,6 @@ void Database::open(const QString& path) {
         exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
         exec(QStringLiteral("PRAGMA cache_size=-32768"));
         registerCollations();
-        if (existed && !holdsLibrary())
-            throw DatabaseError(
-                QStringLiteral("Le fichier %1 n'est pas une bibliothèque Pretalis : aucune de ses "
-                               "tables n'est celle d'une bibliothèque. Il n'a pas été modifié.")
-                    .arg(path));
         Schema::migrate(*this);
         // A file we could read but not write (read-only, locked by another program) is
         // refused now, before any start-up step has changed or copied anything.

@@ -38,9 +38,10 @@ void CaptionTable::addCaption(int index, QWidget* control) {
     add(index, [guarded](const QString& text) {
         if (auto* button = qobject_cast<QAbstractButton*>(guarded.data()))
             button->setText(text);
-        else if (auto* label = qobject_cast<QLabel*>(guarded.data()))
+        else if (auto* label = qobject_cast<QLabel*>(guarded.data())) {
+            label->setTextFormat(Qt::PlainText); // a language file is text, never markup
             label->setText(text);
-        else if (auto* group = qobject_cast<QGroupBox*>(guarded.data()))
+        } else if (auto* group = qobject_cast<QGroupBox*>(guarded.data()))
             group->setTitle(text);
         else if (guarded)
             guarded->setWindowTitle(text);

@@ -7,6 +7,7 @@
 
 namespace {
 int g_depth = 0;
+const void* g_owner = nullptr;
 std::function<void(bool)>& listener() {
     static std::function<void(bool)> l;
     return l;
@@ -39,6 +40,14 @@ bool CommandGuard::active() {
     return g_depth > 0;
 }
 
-void CommandGuard::setListener(std::function<void(bool busy)> l) {
+void CommandGuard::setListener(const void* owner, std::function<void(bool busy)> l) {
+    g_owner = owner;
     listener() = std::move(l);
+}
+
+void CommandGuard::clearListener(const void* owner) {
+    if (g_owner != owner)
+        return;
+    g_owner = nullptr;
+    listener() = {};
 }

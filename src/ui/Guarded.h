@@ -18,6 +18,8 @@ public:
     CommandGuard& operator=(const CommandGuard&) = delete;
 
     static bool active();
-    // Called with true when the first guard starts, false when the last one ends.
-    static void setListener(std::function<void(bool busy)> listener);
+    // Called with true when the first guard starts, false when the last one ends. One
+    // listener, the window's; `owner` clears only its own.
+    static void setListener(const void* owner, std::function<void(bool busy)> listener);
+    static void clearListener(const void* owner);
 };
