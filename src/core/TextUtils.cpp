@@ -70,3 +70,31 @@ std::optional<QString> fileSizeText(const QString& path) {
 }
 
 } // namespace TextUtils
+
+QString TextUtils::searchKey(const QString& text) {
+    // Compatibility decomposition splits accented letters and ligatures into plain letters
+    // followed by marks; the marks are then dropped.
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD).toCaseFolded();
+    QString key;
+    key.reserve(decomposed.size());
+    bool blank = false;
+    for (const QChar c : decomposed) {
+        if (c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_Enclosing ||
+            c.category() == QChar::Mark_SpacingCombining)
+            continue;
+        if (c.isSpace()) {
+            blank = !key.isEmpty();
+            continue;
+        }
+        if (blank)
+            key += QLatin1Char(' ');
+        blank = false;
+        if (c == QChar(0x0153)) // œ has no decomposition
+            key += QLatin1String("oe");
+        else if (c == QChar(0x00E6)) // æ neither
+            key += QLatin1String("ae");
+        else
+            key += c;
+    }
+    return key;
+}

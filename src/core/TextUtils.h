@@ -24,4 +24,9 @@ QString foldAccentedLetters(const QString& text);
 // number. Nothing when the file does not exist.
 std::optional<QString> fileSizeText(const QString& path);
 
+// The key names and titles typed by people are compared on: case folded, accents and other
+// marks removed (any letter, not only the 53 pairs), ligatures opened ("œ" is "oe"), runs of
+// blanks made one and the ends trimmed. "Élodie" and "elodie", "Cœur" and "coeur" meet.
+QString searchKey(const QString& text);
+
 } // namespace TextUtils

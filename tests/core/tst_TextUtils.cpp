@@ -15,7 +15,29 @@ private slots:
     void foldAccentedLetters();
     void fileSizeText_data();
     void fileSizeText();
+    void searchKey_data();
+    void searchKey();
 };
+
+void TestTextUtils::searchKey_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("case and accent") << QString::fromUtf8("élodie") << QString::fromUtf8("Élodie");
+    QTest::newRow("capital accent") << "ECOLE" << QString::fromUtf8("École");
+    QTest::newRow("ligature") << "coeur" << QString::fromUtf8("Cœur");
+    QTest::newRow("blanks") << "le  petit prince "
+                            << "Le Petit Prince";
+    QTest::newRow("beyond the 53 pairs") << "sao paulo" << QString::fromUtf8("São Paulo");
+    QTest::newRow("cedilla") << "francois" << QString::fromUtf8("FRANÇOIS");
+}
+
+void TestTextUtils::searchKey() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QCOMPARE(TextUtils::searchKey(typed), TextUtils::searchKey(stored));
+    // Different names stay different.
+    QVERIFY(TextUtils::searchKey(typed) != TextUtils::searchKey(stored + "x"));
+}
 
 void TestTextUtils::replaceAll_data() {
     QTest::addColumn<QString>("text");
