@@ -2,6 +2,7 @@
 
 #include "core/ProfileFile.h"
 
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -137,7 +138,8 @@ QString Settings::sourceAddress(const QString& name) const {
 
 int Settings::readInt(const QString& text, int fallback) {
     const std::optional<qint64> n = ProfileFile::toInteger(text);
-    return n ? int(*n) : fallback;
+    // A number too large for the setting is as unreadable as a word.
+    return n && *n >= INT_MIN && *n <= INT_MAX ? int(*n) : fallback;
 }
 
 bool Settings::readSwitch(const QString& text, bool fallback) {

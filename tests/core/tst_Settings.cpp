@@ -88,6 +88,9 @@ void TestSettings::readingRules_data() {
     QTest::newRow("hexadecimal") << "0x1A" << true << 26;
     QTest::newRow("blanks") << " 3 " << true << 3;
     QTest::newRow("garbage") << "3a" << false << 0;
+    // Too large for the setting: not wrapped round to 1, the default instead (a switch only
+    // asks for not 0).
+    QTest::newRow("beyond int") << "4294967297" << true << 0;
 }
 
 void TestSettings::readingRules() {
