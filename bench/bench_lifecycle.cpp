@@ -50,14 +50,7 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
             return 1;
         }
-        if (ItemStore::lastNumLivre(session.db()) == 0) {
-            SyntheticLibrary::Options options;
-            options.copies = benchOption(args, "--copies", "100000").toInt();
-            options.borrowers = 3000;
-            SyntheticLibrary::generate(session.db(), options);
-        }
-        std::printf("library of %d copies\n",
-                    session.db().scalar("SELECT COUNT(*) FROM Table1").toInt());
+        std::printf("library of %d copies\n", fillWhenEmpty(session.db(), args));
     }
 
     std::vector<double> starts, closes;

@@ -63,12 +63,7 @@ int main(int argc, char* argv[]) {
         return items ? 0 : 1;
     }
 
-    if (ItemStore::lastNumLivre(db) == 0) {
-        SyntheticLibrary::Options options;
-        options.copies = option("--copies", "100000").toInt();
-        SyntheticLibrary::generate(db, options);
-    }
-    const int copies = db.scalar("SELECT COUNT(*) FROM Table1").toInt();
+    const int copies = fillWhenEmpty(db, args);
     const int runs = std::max(1, option("--runs", "5").toInt());
 
     // Median of `runs` timed reads, after one that warms the file cache; -1 when one fails.

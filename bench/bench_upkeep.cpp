@@ -38,12 +38,7 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(dir);
     Database db;
     db.open(AppPaths(dir).database());
-    if (ItemStore::lastNumLivre(db) == 0) {
-        SyntheticLibrary::Options options;
-        options.copies = option("--copies", "100000").toInt();
-        SyntheticLibrary::generate(db, options);
-    }
-    const int copies = db.scalar("SELECT COUNT(*) FROM Table1").toInt();
+    const int copies = fillWhenEmpty(db, args);
     std::printf("library of %d copies\n", copies);
 
     Progress progress;

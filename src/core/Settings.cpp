@@ -16,34 +16,39 @@ struct Entry {
     const char* section;
     const char* key;
     const char* firstStart;
+    // The setting in force, for entries kept as text or as a switch (default off); the others
+    // are read and written by their own rules.
+    QString Settings::*text = nullptr;
+    bool Settings::*on = nullptr;
 };
 const Entry kEntries[] = {
-    {F::AdminPassword, "Mots de passe", "MDP_Administrateur", ""},
-    {F::TeacherPassword, "Mots de passe", "MDP_Enseignant", ""},
-    {F::AnimConfig, "Animation", "AnimConfig", ""},
-    {F::Rne, "Coordonnees", "RNE", ""},
-    {F::SchoolName, "Coordonnees", "NOM_Ecole", ""},
-    {F::Town, "Coordonnees", "VILLE_Ecole", ""},
-    {F::SchoolMail, "Coordonnees", "MailEcole", ""},
+    {F::AdminPassword, "Mots de passe", "MDP_Administrateur", "", &Settings::adminPassword},
+    {F::TeacherPassword, "Mots de passe", "MDP_Enseignant", "", &Settings::teacherPassword},
+    {F::AnimConfig, "Animation", "AnimConfig", "", &Settings::animConfig},
+    {F::Rne, "Coordonnees", "RNE", "", &Settings::rne},
+    {F::SchoolName, "Coordonnees", "NOM_Ecole", "", &Settings::schoolName},
+    {F::Town, "Coordonnees", "VILLE_Ecole", "", &Settings::town},
+    {F::SchoolMail, "Coordonnees", "MailEcole", "", &Settings::schoolMail},
     {F::Academy, "Coordonnees", "Academie", ""},
     {F::LabelColumns, "Editeur code barres", "NbreColCB", "0"},
     {F::LabelColumnSpacing, "Editeur code barres", "EspaceInterCol", "0"},
     {F::LabelLineSpacing, "Editeur code barres", "EspaceInterLigne", "0"},
     {F::LabelColour, "Editeur code barres", "NbCouleur", nullptr},
-    {F::LoanDuration, "Prêt", "PretDefautTexte", ""},
-    {F::AccesIE, "Accès Internet IE", "AccesIE", "False"},
+    {F::LoanDuration, "Prêt", "PretDefautTexte", "", &Settings::loanDuration},
+    {F::AccesIE, "Accès Internet IE", "AccesIE", "False", nullptr, &Settings::accesIE},
     // the source switches come here in a new file
-    {F::Ftp, "ftpbool", "ftpbool", nullptr},
-    {F::Cinquieme, "cinquieme", "cinquieme", "0"},
-    {F::ValidateAuto, "ValideBool", "ValideBool", "False"},
-    {F::ValidateReturns, "ValideRetourBool", "ValideRetourBool", "False"},
-    {F::FtpPage, "FTP", "LienPageFTP1", nullptr},
-    {F::FtpHost, "FTP", "HoteFTP", nullptr},
-    {F::FtpUser, "FTP", "IdentifiantFTP", nullptr},
-    {F::FtpPassword, "FTP", "MDPFTP", nullptr},
-    {F::MailSender, "mail", "MailBCDgmailcom", nullptr},
-    {F::MailPassword, "mail", "MDPBCD", nullptr},
-    {F::SmtpServer, "mail", "SMTPBCD", nullptr},
+    {F::Ftp, "ftpbool", "ftpbool", nullptr, nullptr, &Settings::ftp},
+    {F::Cinquieme, "cinquieme", "cinquieme", "0", &Settings::cinquieme},
+    {F::ValidateAuto, "ValideBool", "ValideBool", "False", nullptr, &Settings::validateAuto},
+    {F::ValidateReturns, "ValideRetourBool", "ValideRetourBool", "False", nullptr,
+     &Settings::validateReturns},
+    {F::FtpPage, "FTP", "LienPageFTP1", nullptr, &Settings::ftpPage},
+    {F::FtpHost, "FTP", "HoteFTP", nullptr, &Settings::ftpHost},
+    {F::FtpUser, "FTP", "IdentifiantFTP", nullptr, &Settings::ftpUser},
+    {F::FtpPassword, "FTP", "MDPFTP", nullptr, &Settings::ftpPassword},
+    {F::MailSender, "mail", "MailBCDgmailcom", nullptr, &Settings::mailSender},
+    {F::MailPassword, "mail", "MDPBCD", nullptr, &Settings::mailPassword},
+    {F::SmtpServer, "mail", "SMTPBCD", nullptr, &Settings::smtpServer},
     {F::Language, "Language", "Language", "francais.txt"},
 };
 
@@ -182,37 +187,23 @@ QString Settings::colourText(const QColor& colour) {
 }
 
 void Settings::read(const ProfileFile& f) {
-    adminPassword = get(f, F::AdminPassword);
-    teacherPassword = get(f, F::TeacherPassword);
-    animConfig = get(f, F::AnimConfig);
-    rne = get(f, F::Rne);
-    schoolName = get(f, F::SchoolName);
-    town = get(f, F::Town);
-    schoolMail = get(f, F::SchoolMail);
+    for (const Entry& e : kEntries) {
+        if (e.text)
+            this->*e.text = get(f, e.field);
+        else if (e.on)
+            this->*e.on = readSwitch(get(f, e.field), false);
+    }
     academy = get(f, F::Academy);
     labelColumns = readInt(get(f, F::LabelColumns), 0);
     labelColumnSpacing = readInt(get(f, F::LabelColumnSpacing), 0);
     labelLineSpacing = readInt(get(f, F::LabelLineSpacing), 0);
     labelColour = readColour(get(f, F::LabelColour), Qt::black);
-    loanDuration = get(f, F::LoanDuration);
-    accesIE = readSwitch(get(f, F::AccesIE), false);
     sources.clear();
     for (const Switch& s : sourceSwitches()) {
         const QString key = QString::fromLatin1(s.key);
         sources.insert(key, readSwitch(f.value(key, key), s.fallback));
     }
     sources.insert("AmazonPHPbool", true); // the web-service source is always on
-    ftp = readSwitch(get(f, F::Ftp), false);
-    cinquieme = get(f, F::Cinquieme);
-    validateAuto = readSwitch(get(f, F::ValidateAuto), false);
-    validateReturns = readSwitch(get(f, F::ValidateReturns), false);
-    ftpPage = get(f, F::FtpPage);
-    ftpHost = get(f, F::FtpHost);
-    ftpUser = get(f, F::FtpUser);
-    ftpPassword = get(f, F::FtpPassword);
-    mailSender = get(f, F::MailSender);
-    mailPassword = get(f, F::MailPassword);
-    smtpServer = get(f, F::SmtpServer);
     language = get(f, F::Language, "francais.txt");
     if (language.isEmpty())
         language = QStringLiteral("francais.txt");
@@ -236,21 +227,12 @@ void Settings::read(const ProfileFile& f) {
 }
 
 QString Settings::fieldText(Field field) const {
+    const Entry& e = entry(field);
+    if (e.text)
+        return this->*e.text;
+    if (e.on)
+        return flag(this->*e.on);
     switch (field) {
-    case F::AdminPassword:
-        return adminPassword;
-    case F::TeacherPassword:
-        return teacherPassword;
-    case F::AnimConfig:
-        return animConfig;
-    case F::Rne:
-        return rne;
-    case F::SchoolName:
-        return schoolName;
-    case F::Town:
-        return town;
-    case F::SchoolMail:
-        return schoolMail;
     case F::Academy:
         return academyOf(schoolMail);
     case F::LabelColumns:
@@ -261,36 +243,11 @@ QString Settings::fieldText(Field field) const {
         return QString::number(labelLineSpacing);
     case F::LabelColour:
         return colourText(labelColour);
-    case F::LoanDuration:
-        return loanDuration;
-    case F::AccesIE:
-        return flag(accesIE);
-    case F::Ftp:
-        return flag(ftp);
-    case F::Cinquieme:
-        return cinquieme;
-    case F::ValidateAuto:
-        return flag(validateAuto);
-    case F::ValidateReturns:
-        return flag(validateReturns);
-    case F::FtpPage:
-        return ftpPage;
-    case F::FtpHost:
-        return ftpHost;
-    case F::FtpUser:
-        return ftpUser;
-    case F::FtpPassword:
-        return ftpPassword;
-    case F::MailSender:
-        return mailSender;
-    case F::MailPassword:
-        return mailPassword;
-    case F::SmtpServer:
-        return smtpServer;
     case F::Language:
         return language;
+    default:
+        return QString(); // kept as text or as a switch, above
     }
-    return QString();
 }
 
 Outcome Settings::open(const QString& path) {

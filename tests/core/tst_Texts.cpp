@@ -1,18 +1,9 @@
 #include "core/TextFile.h"
 #include "core/Texts.h"
+#include "support/LanguageFile.h"
 #include "support/TestRegistry.h"
 
 #include <QtTest>
-
-namespace {
-// A language file: 56 menu lines, then the given A, B and C lines.
-QStringList file(const QStringList& a, const QStringList& b, const QStringList& c) {
-    QStringList lines;
-    for (int i = 1; i <= 56; ++i)
-        lines << QStringLiteral("menu %1").arg(i);
-    return lines + a + b + c;
-}
-} // namespace
 
 namespace {
 // The 56 menu lines as the language file must give them (line 44 is read, not applied).
@@ -358,8 +349,9 @@ private slots:
 
 void TestTexts::listsEndAtTheirMarkers() {
     Texts t;
-    t.loadLines(file({"zéro", "un", "fin XXXXXXXXXX ici"}, {"b un", "YYYYYYYYYY"},
-                     {"Titre", "Auteur", "ZZZZZZZZZZ", "après"}));
+    t.loadLines(TestFiles::languageFile({"zéro", "un", "fin XXXXXXXXXX ici"},
+                                        {"b un", "YYYYYYYYYY"},
+                                        {"Titre", "Auteur", "ZZZZZZZZZZ", "après"}));
     QCOMPARE(t.menu(1), QString("menu 1"));
     QCOMPARE(t.menu(56), QString("menu 56"));
     QCOMPARE(t.a(TextA(0)), QString("zéro"));
@@ -379,7 +371,7 @@ void TestTexts::listsEndAtTheirMarkers() {
 
 void TestTexts::onlyTheExactLineEndsListC() {
     Texts t;
-    t.loadLines(file({"XXXXXXXXXX"}, {"YYYYYYYYYY"}, {"a", " ZZZZZZZZZZ", "b"}));
+    t.loadLines(TestFiles::languageFile({"XXXXXXXXXX"}, {"YYYYYYYYYY"}, {"a", " ZZZZZZZZZZ", "b"}));
     QCOMPARE(t.c(1), QString(" ZZZZZZZZZZ"));
     QCOMPARE(t.c(2), QString("b"));
     QVERIFY(t.suppliesC(2)); // no marker: list C goes to the end of the file
@@ -387,7 +379,7 @@ void TestTexts::onlyTheExactLineEndsListC() {
 
 void TestTexts::missingMarkersNeverCrash() {
     Texts t;
-    t.loadLines(file({"a0", "a1"}, {}, {}));
+    t.loadLines(TestFiles::languageFile({"a0", "a1"}, {}, {}));
     QCOMPARE(t.a(TextA(1)), QString("a1"));
     QCOMPARE(t.b(TextB(1)), QString());
     QVERIFY(!t.suppliesC(0));
@@ -404,7 +396,7 @@ void TestTexts::listsAreClampedAtTheirCapacity() {
         a << QStringLiteral("a%1").arg(i);
     a << "XXXXXXXXXX";
     Texts t;
-    t.loadLines(file(a, {"b1", "YYYYYYYYYY"}, {"c0"}));
+    t.loadLines(TestFiles::languageFile(a, {"b1", "YYYYYYYYYY"}, {"c0"}));
     QCOMPARE(t.a(TextA(300)), QString("a300"));
     QCOMPARE(t.a(TextA(301)), QString());
     QCOMPARE(t.b(TextB(1)), QString("b1")); // lines past the capacity did not shift list B

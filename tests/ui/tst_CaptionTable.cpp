@@ -1,20 +1,11 @@
 #include "core/Texts.h"
+#include "support/LanguageFile.h"
 #include "support/TestRegistry.h"
 #include "ui/CaptionTable.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QtTest>
-
-namespace {
-// A language file: 56 menu lines, then the given A, B and C lines.
-QStringList file(const QStringList& a, const QStringList& b, const QStringList& c) {
-    QStringList lines;
-    for (int i = 1; i <= 56; ++i)
-        lines << QStringLiteral("menu %1").arg(i);
-    return lines + a + b + c;
-}
-} // namespace
 
 class TestCaptionTable : public QObject {
     Q_OBJECT
@@ -33,7 +24,8 @@ void TestCaptionTable::captionsChangeOnlyForSuppliedEntries() {
     table.addCaption(3, &beyond);
     table.addHint(0, &hint);
     Texts t;
-    t.loadLines(file({"XXXXXXXXXX"}, {"YYYYYYYYYY"}, {"Title", "Author", "", "ZZZZZZZZZZ"}));
+    t.loadLines(TestFiles::languageFile({"XXXXXXXXXX"}, {"YYYYYYYYYY"},
+                                        {"Title", "Author", "", "ZZZZZZZZZZ"}));
     table.apply(t);
     QCOMPARE(title.text(), QString("Title"));
     QCOMPARE(hint.toolTip(), QString("Title"));
