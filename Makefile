@@ -35,6 +35,7 @@ bench: build
 	$(BUILD)/bench/bench_read --data-dir $(BENCH_LIBRARY)
 	$(BUILD)/bench/bench_lifecycle --data-dir $(BENCH_LIBRARY)
 	$(BUILD)/bench/bench_lifecycle --data-dir $(BUILD)/bench-library-300k --copies 300000 --runs 3
+	$(BUILD)/bench/bench_desk --data-dir $(BUILD)/bench-library-300k --copies 300000
 
 clean:
 	rm -rf $(BUILD)

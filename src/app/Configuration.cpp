@@ -1,5 +1,7 @@
 #include "app/Configuration.h"
 
+#include "circulation/LoanDesk.h"
+
 #include "core/Library.h"
 #include "core/Prompter.h"
 #include "core/TextFile.h"
@@ -70,8 +72,7 @@ const QList<Binding>& Configuration::bindings() {
 }
 
 const QStringList& Configuration::loanDurations() {
-    static const QStringList durations = {"",        "7 jours", "14 jours", "01 mois", "02 mois",
-                                          "03 mois", "06 mois", "09 mois",  "12 mois"};
+    static const QStringList durations = QStringList{QString()} + LoanDesk::durations();
     return durations;
 }
 

@@ -35,6 +35,29 @@ QString keyboardRowRepair(const QString& text) {
     return out;
 }
 
+QString deskRepair(const QString& text) {
+    QString out = keyboardRowRepair(text);
+    for (QChar& c : out) {
+        switch (c.unicode()) {
+        case u'À':
+            c = QLatin1Char('0');
+            break;
+        case u'É':
+            c = QLatin1Char('2');
+            break;
+        case u'È':
+            c = QLatin1Char('7');
+            break;
+        case u'Ç':
+            c = QLatin1Char('9');
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
 QString repairScan(const QString& text) {
     for (const QChar c : text)
         if (isDigit(c))

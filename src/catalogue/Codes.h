@@ -19,6 +19,9 @@ enum class Kind {
 
 // The French keyboard's unshifted digit row ("à&é\"'(-è_ç") turned into digits.
 QString keyboardRowRepair(const QString& text);
+// The desks' repair: the digit row as above, and also the capitals a French layout gives there
+// with Caps Lock ("À", "É", "È", "Ç"), so that the desk need not touch the keyboard's state.
+QString deskRepair(const QString& text);
 // What a scanned code becomes at a desk: the keyboard-row repair, but only for a text without
 // any digit (a scanner on a French layout types none; a hand-typed "2-07-..." keeps its digits).
 QString repairScan(const QString& text);

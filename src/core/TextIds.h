@@ -17,6 +17,15 @@ enum TextA : int {
     A71 = 71,   // school panel: number not found, line 2
     A76 = 76,   // school panel: number too short
     A127 = 127, // "A propos"
+    A128 = 128, // loan desk: copy lent already or not lendable (by inventory number)
+    A129 = 129, // loan desk: no lendable copy of the code
+    A130 = 130, // loan desk: every copy out, line 1
+    A131 = 131, // loan desk: every copy out, line 2
+    A132 = 132, // loan desk: every copy out, line 3 (holders follow)
+    A138 = 138, // loan desk: no borrower with that number
+    A139 = 139, // loan desk: no borrower number
+    A140 = 140, // loan desk: no item with that inventory number
+    A141 = 141, // loan desk: borrower has no current loan
     A231 = 231, // small screen: before the width
     A232 = 232, // small screen: between width and height
     A233 = 233, // small screen: after the height
@@ -26,6 +35,8 @@ enum TextA : int {
 enum TextB : int {
     B1 = 1,   // update question
     B2 = 2,   // update question: caption
+    B21 = 21, // loan desk: item not found, catalogue it?
+    B22 = 22, // loan desk: item not found, caption
     B33 = 33, // login: caption
     B34 = 34, // login: prompt
 };

@@ -75,6 +75,10 @@ void Statement::bind(const QVariantList& values) {
     }
 }
 
+void Statement::reset() {
+    sqlite3_reset(m_statement);
+}
+
 bool Statement::next() {
     const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW)

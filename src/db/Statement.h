@@ -22,6 +22,8 @@ public:
 
     // Resets the statement and binds `values` in order, from the first "?".
     void bind(const QVariantList& values);
+    // Ends a read before its last row, so the statement holds no lock on the file.
+    void reset();
     // The next row; false after the last one. Throws DatabaseError on failure.
     bool next();
     // Runs a statement that returns no row; returns the number of rows changed.

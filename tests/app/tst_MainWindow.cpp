@@ -116,7 +116,7 @@ void TestMainWindow::loginShowsMenusToolbarAndTips() {
     MainWindow window(t.library);
     window.show();
     QCOMPARE(visibleMenus(window), (QStringList{"Fichier", "Emprunts", "Aide"}));
-    QCOMPARE(visibleToolbar(window), (QStringList{"Pour commencer", "Pour quitter"}));
+    QCOMPARE(visibleToolbar(window), (QStringList{"Emprunter", "Pour commencer", "Pour quitter"}));
 
     t.prompter.answer(QString("hibou"));
     window.command("Enseignant")->trigger();
@@ -125,7 +125,7 @@ void TestMainWindow::loginShowsMenusToolbarAndTips() {
     QCOMPARE(t.prompter.messages().first().caption, t.library.texts().b(TextB(33)));
     QVERIFY(!visibleMenus(window).contains("Outils"));
     QVERIFY(visibleMenus(window).contains("Livres"));
-    QCOMPARE(visibleToolbar(window), QStringList{"Pour quitter"});
+    QCOMPARE(visibleToolbar(window), (QStringList{"Emprunter", "Pour quitter"}));
     QVERIFY(window.tipsWindow()->isVisible());
     QVERIFY(t.library.referenceLists().types.contains("LIVRE"));
     window.tipsWindow()->close();
@@ -167,6 +167,7 @@ void TestMainWindow::panelCommandsLeaveOnePanel() {
     window.tipsWindow()->close();
 
     const std::pair<const char*, QWidget*> panels[] = {
+        {"&Emprunter", window.panel("&Emprunter")},
         {"Configuration", window.panel("Configuration")},
         {"Coordonnées", window.panel(QString::fromUtf8("Coordonnées"))},
         {"A propos", window.homePanel()}};
@@ -195,8 +196,10 @@ void TestMainWindow::captionEntriesReachTheirControls() {
         QVERIFY2(table.count(index) <= CaptionTable::expectedCount(index),
                  qPrintable(QString("C%1").arg(index)));
     // Entries whose controls all exist by now.
-    for (int index : {104, 224, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 236, 237,
-                      238, 239, 240, 241, 242, 244, 245, 246, 247, 248, 249, 250, 252, 253})
+    for (int index :
+         {56,  57,  58,  59,  60,  61,  62,  63,  64,  65,  66,  67,  70,  71,  73,  74,
+          75,  77,  78,  96,  104, 224, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235,
+          236, 237, 238, 239, 240, 241, 242, 244, 245, 246, 247, 248, 249, 250, 252, 253})
         QVERIFY2(table.count(index) == CaptionTable::expectedCount(index),
                  qPrintable(QString("C%1: %2").arg(index).arg(table.count(index))));
 

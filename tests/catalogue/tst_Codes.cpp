@@ -92,6 +92,9 @@ void TestCodes::filtersAndRepair_data() {
                                  << "9782070612758";
     QTest::newRow("repair capitals")
         << "repair" << QString::fromUtf8("Çè_") << QString::fromUtf8("Ç78");
+    QTest::newRow("desk repair, Caps Lock")
+        << "desk" << QString::fromUtf8("ÇÈ_ÉÀÈÀ-&ÉÈ(_") << "9782070612758";
+    QTest::newRow("desk repair, mixed") << "desk" << QString::fromUtf8("E&É") << "E12";
     QTest::newRow("scan with digits kept") << "scan"
                                            << "2-07-061275-9"
                                            << "2-07-061275-9";
@@ -133,6 +136,8 @@ void TestCodes::filtersAndRepair() {
     QString out;
     if (operation == "repair")
         out = Codes::keyboardRowRepair(input);
+    else if (operation == "desk")
+        out = Codes::deskRepair(input);
     else if (operation == "scan")
         out = Codes::repairScan(input);
     else if (operation == "digits")

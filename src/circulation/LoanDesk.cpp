@@ -1,0 +1,742 @@
+#include "circulation/LoanDesk.h"
+
+#include "catalogue/Codes.h"
+#include "core/AppPaths.h"
+#include "core/Clock.h"
+#include "core/Journal.h"
+#include "core/Library.h"
+#include "core/Prompter.h"
+#include "core/TextIds.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+
+#include <QFileInfo>
+
+namespace {
+const QString kReturnDesk = QStringLiteral("RETPRET");
+
+bool isReturnDesk(const QString& text) {
+    return text.compare(kReturnDesk, Qt::CaseInsensitive) == 0;
+}
+bool startsWith(const QString& text, char letter) {
+    return text.startsWith(QLatin1Char(letter), Qt::CaseInsensitive);
+}
+bool isPeriodical(const QString& code) {
+    return code.startsWith(QLatin1String("378")) || code.startsWith(QLatin1String("379"));
+}
+// A number typed or scanned at the desk (an inventory or a borrower number).
+std::optional<qint64> number(const QString& text) {
+    bool ok = false;
+    const qint64 n = Codes::trim(text).toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+bool isEmpty(const QString& text) {
+    return Codes::trim(text).isEmpty();
+}
+QString cutTo(const char* table, const char* column, const QString& value) {
+    return Schema::cut(QString::fromLatin1(table), QString::fromLatin1(column), value);
+}
+} // namespace
+
+// The desk's statements, prepared once for the connection and read by position: a scan runs
+// a handful of look-ups and must not pay for preparing them each time.
+struct LoanDesk::Queries {
+    explicit Queries(Database& db)
+        : handle(db.handle()),
+          byCode(db, items("WHERE Isbn13 = ? ORDER BY NbrExemplaire, NumLivre")),
+          byCodeInOrder(db, items("WHERE Isbn13 = ? ORDER BY NumLivre")),
+          byCodeAndIssue(db, items("WHERE Isbn13 = ? AND Isbn10 = ? ORDER BY NumLivre")),
+          byNumber(db, items("WHERE NumLivre = ?")),
+          loansOf(db, items("WHERE NumEmprunteur = ? ORDER BY DateRetour, NumLivre")),
+          borrower(db, Borrower::fields().selectSql(QStringLiteral("WHERE NumEmprunteur = ?"))),
+          borrowerByPrefix(db, Borrower::fields().selectSql(QStringLiteral(
+                                   "WHERE EmpNom LIKE ? ESCAPE '\\' "
+                                   "ORDER BY EmpNom, EmpPrenom, NumEmprunteur LIMIT 1"))),
+          lendCopy(db, QStringLiteral("UPDATE Table1 SET EmpNom = ?, EmpPrenom = ?, EmpClasse = ?, "
+                                      "NumEmprunteur = ?, DateRetour = ?, DateEmprunt = ?, "
+                                      "Photo_rangement = ?, NbreFoisEmprunte = ? "
+                                      "WHERE NumLivre = ? AND TRIM(COALESCE(EmpNom, '')) = ''")),
+          countLoan(
+              db, QStringLiteral("UPDATE Emprunteurs SET NbrEmpruntsTotal = NbrEmpruntsTotal + 1, "
+                                 "NbrEmpruntsEnCours = NbrEmpruntsEnCours + 1, NumINE = ? "
+                                 "WHERE NumEmprunteur = ?")) {}
+
+    static QString items(const char* rest) {
+        return Item::fields().selectSql(QString::fromLatin1(rest));
+    }
+    static QList<Item> rows(Statement& statement, const QVariantList& values) {
+        statement.bind(values);
+        QList<Item> found;
+        while (statement.next())
+            found << Item::fields().read(statement);
+        return found;
+    }
+    static std::optional<Borrower> first(Statement& statement, const QVariantList& values) {
+        statement.bind(values);
+        std::optional<Borrower> found;
+        if (statement.next())
+            found = Borrower::fields().read(statement);
+        statement.reset();
+        return found;
+    }
+
+    sqlite3* handle;
+    Statement byCode, byCodeInOrder, byCodeAndIssue, byNumber, loansOf;
+    Statement borrower, borrowerByPrefix;
+    Statement lendCopy, countLoan;
+};
+
+LoanDesk::LoanDesk(Library& library) : m_library(library) {}
+LoanDesk::~LoanDesk() = default;
+
+LoanDesk::Queries& LoanDesk::queries() {
+    Database& db = m_library.db();
+    if (!m_queries || m_queries->handle != db.handle())
+        m_queries = std::make_unique<Queries>(db);
+    return *m_queries;
+}
+
+const QStringList& LoanDesk::durations() {
+    static const QStringList all = {"7 jours", "14 jours", "01 mois", "02 mois",
+                                    "03 mois", "06 mois",  "09 mois", "12 mois"};
+    return all;
+}
+
+int LoanDesk::loanDays(const QString& duration) {
+    // "NN jours" is NN days and "NN mois" NN times 30 days. A length in days that is not in
+    // the list ("15 jours", kept from the settings) is taken as days, not as months.
+    const QString text = duration.trimmed();
+    bool ok = false;
+    const int n = text.left(2).trimmed().toInt(&ok);
+    if (!ok || n <= 0)
+        return 7;
+    return text.endsWith(QLatin1String("jours")) ? n : n * 30;
+}
+
+QString LoanDesk::dateText(const QDate& date) {
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+void LoanDesk::message(const QString& text) const {
+    m_library.prompter().warn(text);
+}
+
+void LoanDesk::computeDueDate() {
+    if (m_state.duration.trimmed().isEmpty())
+        m_state.duration = QStringLiteral("7 jours");
+    m_dueDate = m_library.clock().today().addDays(loanDays(m_state.duration));
+    m_state.dueDate = dateText(m_dueDate);
+}
+
+void LoanDesk::recomputeDueDate() {
+    computeDueDate();
+    m_state.dueDateBlue = true;
+}
+
+void LoanDesk::clearItemShown() {
+    m_state.title.clear();
+    m_state.author.clear();
+    m_state.genre.clear();
+    m_state.place.clear();
+    m_state.itemShown = false;
+}
+
+void LoanDesk::clearBorrowerShown() {
+    m_state.surname.clear();
+    m_state.firstName.clear();
+    m_state.classe.clear();
+    m_state.namesShown = false;
+    m_state.borrowerBarcode.clear();
+    m_state.borrowerBarcodeShown = false;
+}
+
+void LoanDesk::open() {
+    State& s = m_state;
+    s.notLendable = false;
+    s.issue.clear();
+    s.issueShown = false;
+    s.loanCount.clear();
+    s.lateCount.clear();
+    s.cover = {};
+    s.thumbnails.clear();
+    s.itemCode.clear();
+    s.inventory.clear();
+    s.borrower.clear();
+    clearItemShown();
+    s.namesShown = false;
+    s.photoTools = false;
+    s.lendShown = false;
+    s.searchShown = true;
+    s.itemBarcode.clear();
+    s.barcodesShown = false;
+    s.borrowerBarcode.clear();
+    s.borrowerBarcodeShown = false;
+    s.focus = Focus::ItemCode;
+    s.dueDate = dateText(m_library.clock().today());
+    if (s.duration.isEmpty())
+        s.duration = m_library.settings().loanDuration;
+    m_ready = false;
+}
+
+LoanDesk::Next LoanDesk::itemChanged() {
+    State& s = m_state;
+    if (isReturnDesk(s.itemCode))
+        return Next::ReturnDesk;
+    if (s.itemCode.size() <= 12)
+        return Next::Nothing;
+    // The thirteenth character of a scan moves the focus on, so the scanner's Return lands
+    // where an empty field ignores it.
+    s.itemCode = Codes::deskRepair(s.itemCode);
+    s.issueShown = isPeriodical(s.itemCode);
+    s.focus = s.issueShown ? Focus::Issue : Focus::Borrower;
+    return Next::Nothing;
+}
+
+LoanDesk::Next LoanDesk::itemEnter() {
+    State& s = m_state;
+    if (isReturnDesk(s.itemCode))
+        return Next::ReturnDesk;
+    s.itemCode = Codes::deskRepair(s.itemCode);
+    if (startsWith(s.itemCode, 'E')) {
+        // A borrower card scanned first: the book comes next, into the same field.
+        s.borrower = s.itemCode.mid(1);
+        s.itemCode.clear();
+        s.focus = Focus::ItemCode;
+        return Next::Nothing;
+    }
+    if (startsWith(s.itemCode, 'I')) {
+        s.inventory = s.itemCode.mid(1);
+        s.itemCode.clear();
+        Queries& q = queries();
+        const std::optional<qint64> n = number(s.inventory);
+        const QString typed = Codes::trim(s.inventory);
+        if (!n || Queries::rows(q.byNumber, {*n}).isEmpty()) {
+            const QList<Item> byCode = Queries::rows(q.byCodeInOrder, {typed});
+            if (byCode.isEmpty()) {
+                const QList<Item> labelled =
+                    Queries::rows(q.byCodeInOrder, {QLatin1Char('I') + typed});
+                s.inventory =
+                    labelled.isEmpty() ? QString() : QString::number(labelled.first().NumLivre);
+                s.borrower.clear();
+            }
+        }
+    }
+    s.focus = Focus::Borrower;
+    if (s.batch && !s.batchBorrower.isEmpty()) {
+        s.borrower = s.batchBorrower;
+        return Next::Search;
+    }
+    return Next::Nothing;
+}
+
+void LoanDesk::issueEnter() {
+    State& s = m_state;
+    s.issue = Codes::deskRepair(s.issue);
+    if (s.issue.size() >= 3)
+        s.focus = Focus::Borrower;
+}
+
+LoanDesk::Next LoanDesk::borrowerEnter() {
+    State& s = m_state;
+    if (startsWith(s.borrower, 'E'))
+        s.borrower.remove(0, 1);
+    if (s.borrower.isEmpty())
+        return Next::Nothing;
+    if (s.borrower.size() > 4) {
+        message(QStringLiteral("Vous venez de doucher 2 livres de suite ") +
+                Codes::deskRepair(s.borrower));
+        s.borrower.clear();
+    }
+    s.borrower = Codes::deskRepair(s.borrower);
+    s.focus = Focus::Search;
+    return Next::Search;
+}
+
+bool LoanDesk::resolveSurnamePrefix() {
+    State& s = m_state;
+    s.borrower = s.borrower.toUpper();
+    const QString text = Codes::trim(s.borrower);
+    if (text.size() <= 2 || text.at(0) < QLatin1Char('A') || text.at(0) > QLatin1Char('Z'))
+        return true;
+    QString pattern = text;
+    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('%'), QLatin1String("\\%"))
+        .replace(QLatin1Char('_'), QLatin1String("\\_"));
+    const std::optional<Borrower> found =
+        Queries::first(queries().borrowerByPrefix, {pattern + QLatin1Char('%')});
+    if (!found) {
+        message(m_library.texts().a(A138));
+        s.borrower.clear();
+        return false;
+    }
+    s.borrower = QString::number(found->NumEmprunteur);
+    return true;
+}
+
+LoanDesk::Picture LoanDesk::coverOf(const QString& images) const {
+    const AppPaths& paths = m_library.paths();
+    const QString folder = QString::fromLatin1(AppPaths::CoversDir);
+    const QString name = Codes::trim(images);
+    if (!name.isEmpty() && AppPaths::isSafeFileName(name) &&
+        QFileInfo::exists(paths.path(folder + QLatin1Char('/') + name)))
+        return {folder, name, {}};
+    return {folder, QString::fromLatin1(AppPaths::NoPicture), {}};
+}
+
+LoanDesk::Picture LoanDesk::photoOf(const QString& surname, const QString& firstName) {
+    const AppPaths& paths = m_library.paths();
+    const QString folder = QString::fromLatin1(AppPaths::BorrowerPhotosDir);
+    const QString name = surname + QLatin1Char('_') + firstName + QStringLiteral(".jpg");
+    if (AppPaths::isSafeFileName(name) &&
+        QFileInfo::exists(paths.path(folder + QLatin1Char('/') + name))) {
+        m_state.photoTools = false;
+        return {folder, name, {}};
+    }
+    m_state.photoTools = true; // no photo yet: offer to take one
+    const QString fallback = QString::fromLatin1(AppPaths::NoPicture);
+    if (QFileInfo::exists(paths.path(folder + QLatin1Char('/') + fallback)))
+        return {folder, fallback, {}};
+    return {QString::fromLatin1(AppPaths::BorrowerFallbackDir), fallback, {}};
+}
+
+void LoanDesk::loanSummary() {
+    State& s = m_state;
+    s.borrower = Codes::deskRepair(s.borrower.toUpper());
+    if (isEmpty(s.borrower)) {
+        message(m_library.texts().a(A139));
+        return;
+    }
+    s.thumbnails.clear();
+    int count = 0, late = 0;
+    const QDate today = m_library.clock().today();
+    if (const std::optional<qint64> n = number(s.borrower)) {
+        for (const Item& loan : Queries::rows(queries().loansOf, {*n})) {
+            ++count;
+            const QDate due = loan.DateRetour.isValid() ? loan.DateRetour : today;
+            if (s.thumbnails.size() < 4) {
+                Picture thumbnail = coverOf(loan.Images.left(30));
+                thumbnail.hint = loan.Titre.left(50);
+                s.thumbnails << thumbnail;
+            }
+            if (due < today)
+                ++late;
+        }
+    }
+    s.loanCount = QString::number(count);
+    s.lateCount = QString::number(late);
+    s.namesShown = true;
+    s.borrowerYellow = false;
+}
+
+void LoanDesk::situationDisplay() {
+    State& s = m_state;
+    const std::optional<qint64> n = number(s.borrower);
+    const QList<Item> loans = n ? Queries::rows(queries().loansOf, {*n}) : QList<Item>();
+    if (!n) {
+        message(m_library.texts().a(A138));
+        s.borrower.clear();
+        return;
+    }
+    if (loans.isEmpty()) {
+        message(m_library.texts().a(A141));
+        s.borrower.clear();
+        return;
+    }
+    // The borrower as the last loan names them.
+    const Item& last = loans.last();
+    s.borrowerBarcode = Codes::code39Text(Codes::trim(s.borrower));
+    s.borrower = QString::number(last.NumEmprunteur);
+    s.surname = last.EmpNom;
+    s.classe = last.EmpClasse;
+    m_borrowerMail = last.Photo_rangement;
+    s.firstName = last.EmpPrenom;
+    if (!isEmpty(s.surname)) {
+        s.photo = photoOf(last.EmpNom, last.EmpPrenom);
+        s.borrowerBarcodeShown = true;
+    } else {
+        message(m_library.texts().a(A138));
+        clearBorrowerShown();
+    }
+    loanSummary();
+    s.focus = Focus::ItemCode;
+}
+
+void LoanDesk::findBorrower() {
+    State& s = m_state;
+    if (isEmpty(s.borrower))
+        return;
+    const std::optional<qint64> n = number(s.borrower);
+    const std::optional<Borrower> found =
+        n ? Queries::first(queries().borrower, {*n}) : std::nullopt;
+    if (found && !isEmpty(found->EmpNom)) {
+        m_borrowerNumber = found->NumEmprunteur;
+        m_borrowerMail = found->Mail;
+        s.borrower = QString::number(found->NumEmprunteur);
+        s.borrowerBarcode = Codes::code39Text(s.borrower);
+        s.surname = found->EmpNom;
+        s.classe = found->Classe;
+        s.firstName = found->EmpPrenom;
+        s.photo = photoOf(found->EmpNom, found->EmpPrenom);
+        s.barcodesShown = true;
+        s.borrowerBarcodeShown = true;
+        s.searchShown = false;
+        s.lendShown = true;
+        s.focus = Focus::Lend;
+        m_ready = true;
+        return;
+    }
+    message(m_library.texts().a(A138));
+    s.focus = Focus::Borrower;
+    s.borrower.clear();
+    clearBorrowerShown();
+}
+
+LoanDesk::Next LoanDesk::search() {
+    State& s = m_state;
+    const Texts& texts = m_library.texts();
+    // The spoken comments come later; until then the comment mark stays hidden.
+    s.commentMark = false;
+    s.notLendable = false;
+    m_ready = false;
+    s.lendShown = false;
+    s.searchShown = true;
+    m_borrowerNumber = 0;
+    computeDueDate();
+    if (isReturnDesk(s.itemCode))
+        return Next::ReturnDesk;
+
+    // The fields as a scanner or a person left them.
+    s.itemCode = Codes::deskRepair(s.itemCode);
+    if (startsWith(s.inventory, 'I')) {
+        s.inventory.remove(0, 1);
+        s.itemCode.clear();
+    }
+    if (startsWith(s.itemCode, 'I')) {
+        s.inventory = s.itemCode.mid(1);
+        s.itemCode.clear();
+    }
+    if (startsWith(s.borrower, 'E')) {
+        s.borrower.remove(0, 1);
+        if (const std::optional<qint64> n = number(s.borrower))
+            s.borrower = QString::number(*n);
+    }
+    if (s.borrower.size() > 4) {
+        message(QStringLiteral("Vous venez de doucher 2 livres de suite ") + s.borrower);
+        s.borrower.clear();
+    }
+    const QString saved = s.itemCode;
+    s.inventory = Codes::deskRepair(s.inventory);
+
+    Queries& q = queries();
+    bool found = false;
+    if (!isEmpty(s.inventory) && s.itemCode.isEmpty()) {
+        const std::optional<qint64> n = number(s.inventory);
+        if (!n || Queries::rows(q.byNumber, {*n}).isEmpty()) {
+            message(texts.a(A140));
+            s.borrower.clear();
+            return Next::Nothing;
+        }
+        found = true;
+    }
+    if (s.itemCode.size() == 6 && s.itemCode.startsWith(QLatin1Char('0')))
+        s.itemCode.remove(0, 1);
+    s.borrower = Codes::deskRepair(s.borrower);
+    const bool borrowerKnown = resolveSurnamePrefix();
+    if (!borrowerKnown && s.itemCode.isEmpty() && isEmpty(s.inventory))
+        return Next::Nothing;
+
+    // A borrower alone: what they hold.
+    if (s.itemCode.isEmpty() && isEmpty(s.inventory) && !isEmpty(s.borrower)) {
+        situationDisplay();
+        return Next::Nothing;
+    }
+
+    if (!s.itemCode.isEmpty() && s.itemCode.size() <= 5 && isEmpty(s.inventory)) {
+        const QList<Item> rows = Queries::rows(q.byCode, {Codes::trim(s.itemCode)});
+        if (!rows.isEmpty()) {
+            s.itemCode = rows.first().Isbn13;
+            s.inventory = QString::number(rows.first().NumLivre);
+            found = true;
+        }
+    }
+    if (!found) {
+        if (s.itemCode.isEmpty() && isEmpty(s.inventory)) {
+            s.focus = Focus::ItemCode;
+            s.itemYellow = s.inventoryYellow = true;
+            return Next::Nothing;
+        }
+        s.itemCode = saved;
+    }
+    if (s.itemCode.size() == 12)
+        s.itemCode.prepend(QLatin1Char('0'));
+    if (s.itemCode.size() == 13)
+        s.focus = Focus::Borrower;
+
+    s.photoTools = false;
+    s.itemYellow = s.inventoryYellow = false;
+    s.itemCode = Codes::deskRepair(s.itemCode);
+    s.itemShown = true;
+    s.barcodesShown = true;
+    s.borrowerBarcodeShown = true;
+    if (!startsWith(s.itemCode, 'B') || !s.itemCode.mid(1).startsWith(QLatin1Char('0'))) {
+        s.itemCode = Codes::digitFilter(s.itemCode);
+        if (s.itemCode.size() == 10) {
+            if (const std::optional<QString> isbn13 = Codes::isbn10To13(s.itemCode)) {
+                s.itemCode = *isbn13;
+                s.itemBarcode = Codes::ean13FontText(*isbn13).value_or(QString());
+            }
+        }
+    }
+    s.itemCode = Codes::trim(s.itemCode);
+
+    // The copies.
+    QList<Item> rows;
+    if (isPeriodical(s.itemCode)) {
+        s.issue = Codes::deskRepair(s.issue);
+        if (s.issue.startsWith(QLatin1Char('0'))) {
+            s.issue = s.issue.mid(1, s.issue.size() - 2);
+            s.focus = Focus::Borrower;
+        }
+        if (s.issue.isEmpty()) {
+            s.issueShown = true;
+            s.focus = Focus::Issue;
+            s.issueYellow = true;
+            return Next::Nothing;
+        }
+        if (!s.issue.startsWith(QLatin1Char('*')))
+            s.issue = Codes::code39Text(s.issue.rightJustified(5, QLatin1Char('0')));
+        s.issueShown = true;
+        s.issueYellow = false;
+        rows = Queries::rows(q.byCodeAndIssue, {s.itemCode, Codes::trim(s.issue)});
+    } else if (!isEmpty(s.inventory) && s.itemCode.isEmpty()) {
+        rows = Queries::rows(q.byNumber, {number(s.inventory).value_or(0)});
+    } else {
+        rows = Queries::rows(q.byCode, {s.itemCode});
+    }
+    std::optional<Item> shown;
+    if (!rows.isEmpty()) {
+        shown = rows.last();
+        s.title = shown->Titre;
+        s.author = shown->Auteur;
+        s.genre = shown->Genre;
+        s.place = shown->LieuRangement;
+        s.itemBarcode = shown->CodeBarres;
+        s.inventory = QString::number(shown->NumLivre);
+    } else {
+        s.title.clear();
+        s.author.clear();
+        s.genre.clear();
+        s.place.clear();
+        s.itemBarcode.clear();
+    }
+
+    if (isEmpty(s.title)) {
+        // An internal number typed without its leading zeros.
+        if (!s.itemCode.isEmpty() && s.itemCode.size() < 5) {
+            s.itemCode = Codes::internalNumber(s.itemCode);
+            const QList<Item> padded = Queries::rows(q.byCode, {s.itemCode});
+            shown = padded.isEmpty() ? std::nullopt : std::optional<Item>(padded.last());
+            s.title = shown ? shown->Titre : QString();
+            s.author = shown ? shown->Auteur : QString();
+            s.itemBarcode = shown ? shown->CodeBarres : QString();
+        }
+        if (isEmpty(s.title)) {
+            const bool catalogue = m_library.prompter().confirm(texts.b(B21), texts.b(B22));
+            if (catalogue && s.itemCode.startsWith(QLatin1String("978"))) {
+                s.focus = Focus::Borrower;
+                m_newBookCode = s.itemCode;
+                s.title.clear();
+                s.author.clear();
+                clearBorrowerShown();
+                return Next::NewBookEntry;
+            }
+            s.itemCode.clear();
+            s.issue.clear();
+            s.focus = Focus::ItemCode;
+            clearItemShown();
+            s.borrower.clear();
+            return Next::Nothing;
+        }
+    }
+
+    s.cover = coverOf(shown ? shown->Images : QString());
+    s.notLendable = shown && !shown->Empruntable;
+    s.batchBorrower = s.borrower;
+    if (borrowerKnown) // else A138 has just been shown
+        loanSummary();
+    findBorrower();
+    return Next::Nothing;
+}
+
+std::optional<Item> LoanDesk::chooseCopy(bool byInventory) {
+    State& s = m_state;
+    const Texts& texts = m_library.texts();
+    Queries& q = queries();
+    if (byInventory) {
+        const QList<Item> rows = Queries::rows(q.byNumber, {number(s.inventory).value_or(0)});
+        if (rows.isEmpty()) {
+            message(texts.a(A140));
+            return std::nullopt;
+        }
+        const Item& copy = rows.first();
+        if (!isEmpty(copy.EmpNom) || !copy.Empruntable) {
+            message(texts.a(A128) + QString::number(copy.NumEmprunteur) + QLatin1Char(' ') +
+                    copy.EmpNom + QLatin1Char(' ') + copy.EmpPrenom);
+            return std::nullopt;
+        }
+        return copy;
+    }
+    s.itemCode = Codes::trim(s.itemCode);
+    QList<Item> rows;
+    if (isPeriodical(s.itemCode)) {
+        if (isEmpty(s.issue)) {
+            s.issueShown = true;
+            s.focus = Focus::Issue;
+            s.issueYellow = true;
+            return std::nullopt;
+        }
+        rows = Queries::rows(q.byCodeAndIssue, {s.itemCode, Codes::trim(s.issue)});
+    } else {
+        rows = Queries::rows(q.byCodeInOrder, {s.itemCode});
+    }
+    QString holders;
+    for (const Item& row : rows) {
+        if (isEmpty(row.EmpNom) && row.Empruntable)
+            return row;
+        holders += row.EmpPrenom + QLatin1Char(' ') + row.EmpNom + QLatin1Char(' ') +
+                   row.EmpClasse + QStringLiteral(" N°: ") + QString::number(row.NumEmprunteur) +
+                   QStringLiteral("\r\n");
+    }
+    if (!rows.isEmpty() && rows.last().Empruntable) {
+        const QString end = QStringLiteral("\r\n");
+        message(texts.a(A130) + end + texts.a(A131) + end + texts.a(A132) + end + holders);
+    } else {
+        message(texts.a(A129));
+    }
+    s.issue.clear();
+    s.issueShown = false;
+    return std::nullopt;
+}
+
+LoanDesk::Next LoanDesk::lend() {
+    State& s = m_state;
+    if (!m_ready)
+        return Next::Nothing; // "Emprunter" follows a search that found the copy and borrower
+    if (s.batch)
+        s.borrower = s.batchBorrower;
+    const bool byInventory = !isEmpty(s.inventory) && s.itemCode.isEmpty();
+    const std::optional<Item> copy = chooseCopy(byInventory);
+    if (!copy)
+        return Next::Nothing;
+
+    bool ok = false;
+    const int loans = copy->NbreFoisEmprunte.trimmed().toInt(&ok);
+    const QString timesLent =
+        QString::number((ok ? loans : 0) + 1).rightJustified(5, QLatin1Char('0')).right(5);
+    const QDate today = m_library.clock().today();
+    const QString todayText = dateText(today);
+    // The first name shows which copy went out when it was lent by its number; the name gives
+    // way so the mark stays whole within the column.
+    QString firstName = s.firstName.left(12);
+    if (byInventory) {
+        const QString mark = QStringLiteral(" *") + Codes::trim(s.inventory) + QStringLiteral("* ");
+        const int room = 20 - int(mark.trimmed().size()) - 1;
+        firstName = firstName.left(qMax(0, room)) + mark;
+    }
+
+    Queries& q = queries();
+    // Written together or not at all; the messages wait until the file is free again.
+    TextA refused = TextA(0);
+    {
+        Transaction transaction(m_library.db());
+        const int lent = q.lendCopy.run(
+            {cutTo("Table1", "EmpNom", Codes::trim(s.surname)),
+             cutTo("Table1", "EmpPrenom", Codes::trim(firstName)),
+             cutTo("Table1", "EmpClasse", Codes::trim(s.classe)), m_borrowerNumber, m_dueDate,
+             today, cutTo("Table1", "Photo_rangement", m_borrowerMail), timesLent, copy->NumLivre});
+        if (lent == 0)
+            refused = A129; // lent from another desk since the search
+        else if (q.countLoan.run({cutTo("Emprunteurs", "NumINE", todayText), m_borrowerNumber}) ==
+                 0)
+            refused = A138; // the borrower was removed since the search
+        else
+            transaction.commit();
+    }
+    if (refused) {
+        message(m_library.texts().a(refused));
+        return Next::Nothing;
+    }
+
+    QString title = copy->Titre;
+    if (isPeriodical(s.itemCode))
+        title += QLatin1Char('-') + s.issue;
+    const Outcome journaled =
+        Journal(m_library.paths().path(AppPaths::Journal))
+            .append({QStringLiteral("Sortie"), todayText, s.itemCode, title + QStringLiteral(" []"),
+                     copy->Auteur, s.surname, firstName, s.classe,
+                     QString::number(m_borrowerNumber), copy->Genre});
+    if (!journaled)
+        m_library.prompter().error(journaled.text());
+    resetAfterLoan();
+    return s.batch && !s.batchBorrower.isEmpty() ? Next::Search : Next::Nothing;
+}
+
+void LoanDesk::resetAfterLoan() {
+    State& s = m_state;
+    m_ready = false;
+    s.focus = Focus::ItemCode;
+    s.itemCode.clear();
+    s.issue.clear();
+    s.title.clear();
+    s.author.clear();
+    s.inventory.clear();
+    if (!s.batch) {
+        s.borrower.clear();
+        s.firstName.clear();
+        s.surname.clear();
+        // The class choice of the out and overdue lists follows the class lent to, once that
+        // panel exists.
+        s.namesShown = false;
+    } else if (!s.batchBorrower.isEmpty()) {
+        s.borrower = s.batchBorrower;
+    }
+    s.thumbnails.clear();
+    s.itemBarcode.clear();
+    s.borrowerBarcode.clear();
+    s.itemShown = false;
+    s.barcodesShown = false;
+    s.borrowerBarcodeShown = false;
+    s.photoTools = false;
+    s.cover = {};
+    s.photo = {};
+    s.searchShown = true;
+    s.lendShown = false;
+    s.loanCount = QString::number(s.loanCount.toInt() + 1);
+    s.issueShown = false;
+}
+
+void LoanDesk::cancel() {
+    State& s = m_state;
+    m_ready = false;
+    s.focus = Focus::ItemCode;
+    s.itemCode.clear();
+    s.issue.clear();
+    s.inventory.clear();
+    s.borrower.clear();
+    clearItemShown();
+    clearBorrowerShown();
+    s.photoTools = false;
+    s.notLendable = false;
+    s.cover = {};
+    s.photo = {};
+    s.searchShown = true;
+    s.lendShown = false;
+    s.itemBarcode.clear();
+    s.barcodesShown = false;
+    s.dueDateBlue = false;
+    s.itemYellow = s.inventoryYellow = s.issueYellow = s.borrowerYellow = false;
+    s.issueShown = false;
+    s.thumbnails.clear();
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "db/Borrower.h"
+#include "db/Item.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class Library;
+
+// The loan desk without its widgets: what a scan, "Rechercher" and "Emprunter" do to the
+// fields of the desk, the catalogue, the borrowers and the journal. The panel copies what the
+// user typed into state(), calls one step and shows state() again; a step that must be
+// followed by another ("Rechercher" after a borrower's Enter) says so in its result, and the
+// panel queues it once the step, and any message box it opened, is over.
+class LoanDesk {
+public:
+    enum class Focus { Unchanged, ItemCode, Issue, Borrower, Search, Lend };
+
+    // A picture of the data folder: a file name in a folder (the panel loads it).
+    struct Picture {
+        QString folder;
+        QString name;
+        QString hint;
+        bool isEmpty() const { return name.isEmpty(); }
+    };
+
+    struct State {
+        // Typed or scanned, and rewritten by the steps.
+        QString itemCode;
+        QString inventory;
+        QString issue;
+        QString borrower;
+        QString surname;
+        QString firstName;
+        QString classe;
+        QString duration; // the duration choice ("7 jours", "01 mois"...)
+        bool batch = false;
+        QString batchBorrower;
+
+        // Shown.
+        QString title, author, genre, place;
+        QString dueDate;         // dd/MM/yyyy
+        QString itemBarcode;     // the stored barcode text
+        QString borrowerBarcode; // a Code 39 text
+        QString loanCount, lateCount;
+        Picture cover, photo;
+        QList<Picture> thumbnails; // at most four
+
+        bool issueShown = false;
+        bool itemShown = false;     // title, author, genre, storage place
+        bool namesShown = false;    // surname, first name, class
+        bool barcodesShown = false; // item barcode (the borrower's has its own flag)
+        bool borrowerBarcodeShown = false;
+        bool photoTools = false;
+        bool notLendable = false;
+        bool commentMark = false;
+        bool lendShown = false;
+        bool searchShown = true;
+        bool itemYellow = false, inventoryYellow = false, issueYellow = false,
+             borrowerYellow = false;
+        bool dueDateBlue = false;
+        Focus focus = Focus::Unchanged;
+    };
+
+    // What the panel does once the step is over.
+    enum class Next {
+        Nothing,
+        Search,       // run "Rechercher" (queued)
+        ReturnDesk,   // "RETPRET" was scanned
+        NewBookEntry, // catalogue newBookCode() now
+    };
+
+    explicit LoanDesk(Library& library);
+    ~LoanDesk();
+
+    State& state() { return m_state; }
+    const State& state() const { return m_state; }
+    // The code to catalogue after Next::NewBookEntry.
+    QString newBookCode() const { return m_newBookCode; }
+
+    void open();
+    Next itemChanged();
+    Next itemEnter();
+    void issueEnter();
+    Next borrowerEnter();
+    Next search();
+    Next lend();
+    void cancel();
+    // "Durée du prêt": the due date again, shown in sky blue.
+    void recomputeDueDate();
+
+    // Whether the last "Rechercher" found both the copy and the borrower.
+    bool canLend() const { return m_ready; }
+    // The choices of loan length, shortest first.
+    static const QStringList& durations();
+    // The loan length of a duration choice; empty or unreadable means 7 days.
+    static int loanDays(const QString& duration);
+    // The date text every loan writes: dd/MM/yyyy.
+    static QString dateText(const QDate& date);
+
+private:
+    struct Queries;
+    Queries& queries();
+
+    void computeDueDate();
+    bool resolveSurnamePrefix();
+    void situationDisplay();
+    void loanSummary();
+    void findBorrower();
+    Picture coverOf(const QString& images) const;
+    Picture photoOf(const QString& surname, const QString& firstName);
+    void clearItemShown();
+    void clearBorrowerShown();
+    void resetAfterLoan();
+    std::optional<Item> chooseCopy(bool byInventory);
+    void message(const QString& text) const;
+
+    Library& m_library;
+    std::unique_ptr<Queries> m_queries;
+    State m_state;
+    qint64 m_borrowerNumber = 0;
+    QString m_borrowerMail;
+    QDate m_dueDate;
+    bool m_ready = false;
+    QString m_newBookCode;
+};

@@ -1,0 +1,360 @@
+#include "circulation/LoanDeskPanel.h"
+
+#include "core/Library.h"
+#include "core/PictureFiles.h"
+#include "core/Prompter.h"
+#include "ui/BarcodeView.h"
+#include "ui/CaptionTable.h"
+#include "ui/Guarded.h"
+#include "ui/ScanBurstFilter.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+using Focus = LoanDesk::Focus;
+using Next = LoanDesk::Next;
+
+QLineEdit* shownOnly(QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::NoFocus);
+    return field;
+}
+
+void setText(QLineEdit* field, const QString& text) {
+    if (field->text() != text) // keeps the cursor where it is when nothing changes
+        field->setText(text);
+}
+
+void setYellow(QWidget* field, bool yellow) {
+    field->setStyleSheet(yellow ? QStringLiteral("background: yellow;") : QString());
+}
+} // namespace
+
+LoanDeskPanel::LoanDeskPanel(Library& library, QWidget* parent)
+    : Panel(parent), m_library(library), m_desk(library), m_input(this),
+      m_burst(new ScanBurstFilter(this)) {
+    setObjectName(QStringLiteral("LoanDeskPanel"));
+    CaptionTable& captions = library.captions();
+    const QString scanHint = QStringLiteral("Vous pouvez aussi entrer le N° du livre");
+
+    itemCodeField = new QLineEdit(this);
+    itemCodeField->setToolTip(scanHint);
+    inventoryField = new QLineEdit(this);
+    inventoryField->setToolTip(scanHint);
+    issueField = new QLineEdit(this);
+    issueField->setMaximumWidth(90);
+    titleField = shownOnly(this);
+    authorField = shownOnly(this);
+    genreField = shownOnly(this);
+    placeField = shownOnly(this);
+    borrowerField = new QLineEdit(this);
+    borrowerField->setToolTip(QStringLiteral("Juste le N° emprunteur pour connaitre les livres "
+                                             "en cours"));
+    surnameField = shownOnly(this);
+    firstNameField = shownOnly(this);
+    classField = shownOnly(this);
+    dueDateField = shownOnly(this);
+    loanCountField = shownOnly(this);
+    lateCountField = shownOnly(this);
+    durationChoice = new QComboBox(this);
+    durationChoice->addItems(LoanDesk::durations());
+    durationChoice->setToolTip(QStringLiteral("Durée par défaut modifiable dans "
+                                              "Outils>configuration"));
+    durationChoice->setFocusPolicy(Qt::ClickFocus);
+    itemBarcode = new BarcodeView(this);
+    borrowerBarcode = new BarcodeView(this);
+
+    searchButton = new QPushButton(QStringLiteral("Rechercher"), this);
+    lendButton = new QPushButton(QStringLiteral("Emprunter"), this);
+    cancelButton = new QPushButton(QStringLiteral("Annuler"), this);
+    durationButton = new QPushButton(QString::fromUtf8("Durée du prêt"), this);
+    for (QPushButton* button : {searchButton, lendButton, cancelButton, durationButton})
+        ScanInput::enterClicks(button);
+
+    auto picture = [this](const QSize& size) {
+        auto* label = new QLabel(this);
+        label->setFixedSize(size);
+        label->setAlignment(Qt::AlignCenter);
+        return label;
+    };
+    cover = picture({150, 200});
+    photo = picture({120, 150});
+    for (int i = 0; i < 4; ++i)
+        thumbnails << picture({60, 80});
+    const int mark = style()->pixelMetric(QStyle::PM_LargeIconSize);
+    notLendableMark = picture({mark, mark});
+    notLendableMark->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(mark));
+    notLendableMark->setToolTip(QStringLiteral("Ce document ne peut pas être prêté"));
+    commentMark = picture({mark, mark});
+    commentMark->setPixmap(style()->standardIcon(QStyle::SP_MediaVolume).pixmap(mark));
+    // Taking a borrower's photo arrives with the borrower records; until then the tools show
+    // where a photo is missing but do nothing.
+    takePhotoButton = new QToolButton(this);
+    takePhotoButton->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    takePhotoButton->setEnabled(false);
+    chooseCameraButton = new QToolButton(this);
+    chooseCameraButton->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    chooseCameraButton->setEnabled(false);
+
+    // Layout: the item on the left, the borrower in the middle, pictures on the right.
+    auto* grid = new QGridLayout;
+    int row = 0;
+    auto addRow = [&](int caption, const QString& text, QWidget* field, QWidget* extra = nullptr,
+                      QList<QLabel*>* group = nullptr) -> QLabel* {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(field);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+        if (extra)
+            grid->addWidget(extra, row, 2);
+        if (caption >= 0)
+            captions.addCaption(caption, label);
+        if (group)
+            *group << label;
+        ++row;
+        return label;
+    };
+    addRow(57, QStringLiteral("N° ISBN  "), itemCodeField, issueField);
+    addRow(58, QStringLiteral("N° Inventaire"), inventoryField);
+    addRow(59, QStringLiteral("Titre      "), titleField, nullptr, &m_itemLabels);
+    addRow(60, QStringLiteral("Auteur   "), authorField, nullptr, &m_itemLabels);
+    addRow(61, QStringLiteral("Genre"), genreField, nullptr, &m_itemLabels);
+    addRow(62, QStringLiteral("Lieu rangement"), placeField, nullptr, &m_itemLabels);
+    grid->addWidget(itemBarcode, row++, 1);
+    addRow(63, QStringLiteral("N° Emprunteur "), borrowerField)
+        ->setToolTip(QStringLiteral("Entrez  Le N° emprunteur seul pour connaître sa situation"));
+    addRow(64, QStringLiteral("Nom      "), surnameField, nullptr, &m_nameLabels);
+    addRow(65, QString::fromUtf8("Prénom "), firstNameField, nullptr, &m_nameLabels);
+    addRow(66, QStringLiteral("Classe   "), classField, nullptr, &m_nameLabels);
+    grid->addWidget(borrowerBarcode, row++, 1);
+    addRow(75, QStringLiteral("Date de retour"), dueDateField, durationChoice);
+    addRow(77, QString::fromUtf8("Nbre livres empruntés"), loanCountField);
+    addRow(78, QStringLiteral("Nbre livres en retard"), lateCountField);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {searchButton, lendButton, cancelButton, durationButton})
+        buttons->addWidget(button);
+    buttons->addStretch();
+
+    auto* pictures = new QGridLayout;
+    pictures->addWidget(cover, 0, 0, 1, 2);
+    pictures->addWidget(notLendableMark, 1, 0);
+    pictures->addWidget(commentMark, 1, 1);
+    pictures->addWidget(photo, 2, 0, 1, 2);
+    pictures->addWidget(takePhotoButton, 3, 0);
+    pictures->addWidget(chooseCameraButton, 3, 1);
+    auto* strip = new QHBoxLayout;
+    for (QLabel* thumbnail : thumbnails)
+        strip->addWidget(thumbnail);
+    pictures->addLayout(strip, 4, 0, 1, 2);
+    pictures->setRowStretch(5, 1);
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(grid);
+    left->addLayout(buttons);
+    left->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(pictures);
+
+    captions.addCaption(70, searchButton);
+    captions.addCaption(71, cancelButton);
+    captions.addCaption(73, lendButton);
+    captions.addCaption(74, durationButton);
+    captions.addHint(56, cover);
+    captions.addHint(67, this);
+
+    // The scanner's keys arrive in whatever field has the focus at that moment.
+    m_input.onChange(itemCodeField, [this] { step([this] { return m_desk.itemChanged(); }); });
+    m_input.onChange(inventoryField, [this] { step([this] { return m_desk.itemChanged(); }); });
+    m_input.onEnter(itemCodeField, [this] { step([this] { return m_desk.itemEnter(); }); });
+    m_input.onEnter(inventoryField, [this] { step([this] { return m_desk.itemEnter(); }); });
+    m_input.onEnter(issueField, [this] {
+        step([this] {
+            m_desk.issueEnter();
+            return Next::Nothing;
+        });
+    });
+    m_input.onEnter(borrowerField, [this] { step([this] { return m_desk.borrowerEnter(); }); });
+    connect(searchButton, &QPushButton::clicked, this, &LoanDeskPanel::search);
+    connect(lendButton, &QPushButton::clicked, this,
+            [this] { step([this] { return m_desk.lend(); }); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] {
+        step([this] {
+            m_desk.cancel();
+            return Next::Nothing;
+        });
+    });
+    connect(durationButton, &QPushButton::clicked, this, [this] {
+        step([this] {
+            m_desk.recomputeDueDate();
+            return Next::Nothing;
+        });
+    });
+    m_desk.state().duration = library.settings().loanDuration;
+}
+
+void LoanDeskPanel::prepare() {
+    m_desk.open();
+    {
+        ScanInput::Quiet quiet(m_input);
+        push();
+    }
+}
+
+void LoanDeskPanel::search() {
+    step([this] { return m_desk.search(); });
+    // A scanner that ends its code with two keys (CR LF) must not lend by itself.
+    if (lendButton->hasFocus())
+        m_burst->discardRestOfScan();
+}
+
+void LoanDeskPanel::step(const std::function<LoanDesk::Next()>& work) {
+    pull();
+    Next next = Next::Nothing;
+    {
+        CommandGuard guard; // a menu command waits while a message of the desk is open
+        runGuarded(m_library.prompter(), [&] { next = work(); });
+    }
+    {
+        ScanInput::Quiet quiet(m_input);
+        push();
+    }
+    follow(next);
+}
+
+void LoanDeskPanel::follow(Next next) {
+    switch (next) {
+    case Next::Nothing:
+        return;
+    case Next::Search:
+        ScanInput::queue(this, [this] { search(); });
+        return;
+    case Next::ReturnDesk:
+        // The return desk is built next; until then "RETPRET" leaves the loan desk as it is.
+        if (openReturnDesk)
+            openReturnDesk();
+        return;
+    case Next::NewBookEntry:
+        if (openNewBookEntry)
+            openNewBookEntry(m_desk.newBookCode());
+        else
+            m_library.prompter().info(
+                QString::fromUtf8("La saisie des nouveaux livres n'est pas encore disponible "
+                                  "dans cette version de Pretalis : le code %1 reste à "
+                                  "cataloguer.")
+                    .arg(m_desk.newBookCode()));
+        return;
+    }
+}
+
+void LoanDeskPanel::pull() {
+    LoanDesk::State& s = m_desk.state();
+    s.itemCode = itemCodeField->text();
+    s.inventory = inventoryField->text();
+    s.issue = issueField->text();
+    s.borrower = borrowerField->text();
+    s.duration = durationChoice->currentText();
+    s.focus = Focus::Unchanged;
+}
+
+void LoanDeskPanel::showPicture(QLabel* label, const LoanDesk::Picture& picture,
+                                const QSize& size) {
+    label->setToolTip(picture.hint);
+    if (picture.isEmpty()) {
+        label->clear();
+        return;
+    }
+    const QImage image =
+        PictureFiles::loadOrDiscard(m_library.paths(), picture.folder, picture.name);
+    if (image.isNull())
+        label->clear();
+    else
+        label->setPixmap(
+            QPixmap::fromImage(image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void LoanDeskPanel::push() {
+    const LoanDesk::State& s = m_desk.state();
+    setText(itemCodeField, s.itemCode);
+    setText(inventoryField, s.inventory);
+    setText(issueField, s.issue);
+    setText(titleField, s.title);
+    setText(authorField, s.author);
+    setText(genreField, s.genre);
+    setText(placeField, s.place);
+    setText(borrowerField, s.borrower);
+    setText(surnameField, s.surname);
+    setText(firstNameField, s.firstName);
+    setText(classField, s.classe);
+    setText(dueDateField, s.dueDate);
+    setText(loanCountField, s.loanCount);
+    setText(lateCountField, s.lateCount);
+    if (durationChoice->currentText() != s.duration) {
+        if (durationChoice->findText(s.duration) < 0)
+            durationChoice->addItem(s.duration); // a stored length that is not in the list
+        durationChoice->setCurrentText(s.duration);
+    }
+
+    issueField->setVisible(s.issueShown);
+    for (QWidget* w : {static_cast<QWidget*>(titleField), static_cast<QWidget*>(authorField),
+                       static_cast<QWidget*>(genreField), static_cast<QWidget*>(placeField)})
+        w->setVisible(s.itemShown);
+    for (QLabel* label : m_itemLabels)
+        label->setVisible(s.itemShown);
+    for (QWidget* w : {static_cast<QWidget*>(surnameField), static_cast<QWidget*>(firstNameField),
+                       static_cast<QWidget*>(classField)})
+        w->setVisible(s.namesShown);
+    for (QLabel* label : m_nameLabels)
+        label->setVisible(s.namesShown);
+    itemBarcode->setStoredText(s.itemBarcode);
+    itemBarcode->setVisible(s.barcodesShown && !s.itemBarcode.isEmpty());
+    borrowerBarcode->setStoredText(s.borrowerBarcode);
+    borrowerBarcode->setVisible(s.borrowerBarcodeShown && !s.borrowerBarcode.isEmpty());
+    takePhotoButton->setVisible(s.photoTools);
+    chooseCameraButton->setVisible(s.photoTools);
+    notLendableMark->setVisible(s.notLendable);
+    commentMark->setVisible(s.commentMark);
+    searchButton->setVisible(s.searchShown);
+    lendButton->setVisible(s.lendShown);
+    setYellow(itemCodeField, s.itemYellow);
+    setYellow(inventoryField, s.inventoryYellow);
+    setYellow(issueField, s.issueYellow);
+    setYellow(borrowerField, s.borrowerYellow);
+    dueDateField->setStyleSheet(s.dueDateBlue ? QStringLiteral("background: #87ceeb;") : QString());
+
+    showPicture(cover, s.cover, cover->size());
+    showPicture(photo, s.photo, photo->size());
+    for (int i = 0; i < thumbnails.size(); ++i)
+        showPicture(thumbnails[i], i < s.thumbnails.size() ? s.thumbnails[i] : LoanDesk::Picture(),
+                    thumbnails[i]->size());
+
+    switch (s.focus) {
+    case Focus::Unchanged:
+        break;
+    case Focus::ItemCode:
+        itemCodeField->setFocus();
+        break;
+    case Focus::Issue:
+        issueField->setFocus();
+        break;
+    case Focus::Borrower:
+        borrowerField->setFocus();
+        break;
+    case Focus::Search:
+        searchButton->setFocus();
+        break;
+    case Focus::Lend:
+        lendButton->setFocus();
+        break;
+    }
+}

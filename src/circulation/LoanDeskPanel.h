@@ -1,0 +1,61 @@
+#pragma once
+
+#include "circulation/LoanDesk.h"
+#include "ui/Panel.h"
+#include "ui/ScanInput.h"
+
+#include <QList>
+#include <functional>
+
+class BarcodeView;
+class Library;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class ScanBurstFilter;
+
+// The loan desk as a pupil sees it: two scans and one Enter. The controls forward to the
+// LoanDesk service and show its state after each step.
+class LoanDeskPanel : public Panel {
+    Q_OBJECT
+public:
+    LoanDeskPanel(Library& library, QWidget* parent = nullptr);
+
+    void prepare() override;
+    LoanDesk& desk() { return m_desk; }
+
+    // "Rechercher" found a code nobody has catalogued and the user wants it catalogued now.
+    // Set by the new-book entry when it exists; the desk is left as it is for the way back.
+    std::function<void(const QString& code)> openNewBookEntry;
+    // "RETPRET" was scanned; set by the return desk when it exists.
+    std::function<void()> openReturnDesk;
+
+    QLineEdit *itemCodeField, *inventoryField, *issueField;
+    QLineEdit *titleField, *authorField, *genreField, *placeField;
+    QLineEdit *borrowerField, *surnameField, *firstNameField, *classField;
+    QLineEdit *dueDateField, *loanCountField, *lateCountField;
+    QComboBox* durationChoice;
+    QPushButton *searchButton, *lendButton, *cancelButton, *durationButton;
+    BarcodeView *itemBarcode, *borrowerBarcode;
+    QLabel *cover, *notLendableMark, *photo, *commentMark;
+    QList<QLabel*> thumbnails;
+    QToolButton *takePhotoButton, *chooseCameraButton;
+
+private:
+    // One step of the desk: the fields typed so far go to the service, the step runs (a
+    // failure becomes a message), the desk shows the result, then what must follow is queued.
+    void step(const std::function<LoanDesk::Next()>& work);
+    void search();
+    void pull();
+    void push();
+    void follow(LoanDesk::Next next);
+    void showPicture(QLabel* label, const LoanDesk::Picture& picture, const QSize& size);
+
+    Library& m_library;
+    LoanDesk m_desk;
+    ScanInput m_input;
+    ScanBurstFilter* m_burst;
+    QList<QLabel*> m_itemLabels, m_nameLabels;
+};

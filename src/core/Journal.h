@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/Outcome.h"
+
+#include <QString>
+#include <QStringList>
+
+// Journal.csv, the library's history: one line per loan, return, new book or deletion,
+// appended and never rewritten. Windows-1252 with CR LF, as spreadsheets and other
+// installations read it.
+class Journal {
+public:
+    // The first line of a journal this program starts; readers skip it.
+    static constexpr const char* Heading =
+        "Type;Date;Code;Titre;Auteur;Nom;Prénom;Classe;N° Emprunteur;Genre";
+
+    explicit Journal(const QString& path) : m_path(path) {}
+
+    // The values joined with ";" as one line. A ";" inside a value would shift the fields
+    // after it, so it is written as ","; with `removeLineBreaks` every CR and LF goes too
+    // (the deletion lines keep theirs). A missing file is created with the heading, for its
+    // owner only.
+    Outcome append(const QStringList& values, bool removeLineBreaks = true) const;
+
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+};

@@ -1,0 +1,475 @@
+#include "circulation/DeskLibrary.h"
+#include "circulation/LoanDesk.h"
+#include "core/TextIds.h"
+#include "db/Database.h"
+#include "support/TestRegistry.h"
+
+#include <QtTest>
+
+using Focus = LoanDesk::Focus;
+using Next = LoanDesk::Next;
+Q_DECLARE_METATYPE(LoanDesk::Focus)
+Q_DECLARE_METATYPE(LoanDesk::Next)
+
+class TestLoanDesk : public QObject {
+    Q_OBJECT
+private slots:
+    void searchPreparesTheFields_data();
+    void searchPreparesTheFields();
+    void searchOutcomes_data();
+    void searchOutcomes();
+    void unknownItemOffersToCatalogueIt();
+    void lendWritesTheCopyTheBorrowerAndTheJournal();
+    void lendByInventoryMarksTheFirstName();
+    void lendRefusals_data();
+    void lendRefusals();
+    void copyTakenMeanwhileWritesNothing();
+    void scannedFieldsMoveTheFocus();
+    void dueDates_data();
+    void dueDates();
+};
+
+namespace {
+// A desk on `t` with the fields typed, searched.
+LoanDesk::State searched(DeskLibrary& t, LoanDesk& desk, const QString& item,
+                         const QString& inventory, const QString& borrower, const QString& issue,
+                         Next* next = nullptr) {
+    desk.open();
+    LoanDesk::State& s = desk.state();
+    s.itemCode = item;
+    s.inventory = inventory;
+    s.borrower = borrower;
+    s.issue = issue;
+    s.focus = Focus::Unchanged;
+    const Next n = desk.search();
+    if (next)
+        *next = n;
+    Q_UNUSED(t);
+    return desk.state();
+}
+} // namespace
+
+void TestLoanDesk::searchPreparesTheFields_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("inventory");
+    QTest::addColumn<QString>("borrower");
+    QTest::addColumn<QString>("issue");
+    QTest::addColumn<QString>("outItem");
+    QTest::addColumn<QString>("outInventory");
+    QTest::addColumn<QString>("outBorrower");
+    QTest::addColumn<QString>("outIssue");
+    QTest::addColumn<Focus>("focus");
+
+    // Inventory numbers: 3 is the third copy of the book, 5 the internal number 00042.
+    QTest::newRow("ISBN-13") << DeskLibrary::Book << ""
+                             << "12"
+                             << "" << DeskLibrary::Book << "3"
+                             << "12"
+                             << "" << Focus::Lend;
+    QTest::newRow("French keyboard row") << QString::fromUtf8("çè_éàèà-&éè(_") << ""
+                                         << "&é"
+                                         << "" << DeskLibrary::Book << "3"
+                                         << "12"
+                                         << "" << Focus::Lend;
+    QTest::newRow("Caps Lock") << QString::fromUtf8("ÇÈ_ÉÀÈÀ-&ÉÈ(_") << ""
+                               << "E&É"
+                               << "" << DeskLibrary::Book << "3"
+                               << "12"
+                               << "" << Focus::Lend;
+    QTest::newRow("ISBN-10") << "2070612759"
+                             << ""
+                             << "12"
+                             << "" << DeskLibrary::Book << "3"
+                             << "12"
+                             << "" << Focus::Lend;
+    QTest::newRow("card with zeros") << DeskLibrary::Book << ""
+                                     << "e012"
+                                     << "" << DeskLibrary::Book << "3"
+                                     << "12"
+                                     << "" << Focus::Lend;
+    QTest::newRow("surname prefix") << DeskLibrary::Book << ""
+                                    << "mar"
+                                    << "" << DeskLibrary::Book << "3"
+                                    << "12"
+                                    << "" << Focus::Lend;
+    QTest::newRow("6 characters lose their 0") << "000042"
+                                               << ""
+                                               << "12"
+                                               << ""
+                                               << "00042"
+                                               << "5"
+                                               << "12"
+                                               << "" << Focus::Lend;
+    QTest::newRow("internal number padded") << "42"
+                                            << ""
+                                            << "12"
+                                            << ""
+                                            << "00042"
+                                            << ""
+                                            << "12"
+                                            << "" << Focus::Lend;
+    QTest::newRow("inventory label in the code field") << "i3"
+                                                       << ""
+                                                       << "12"
+                                                       << ""
+                                                       << ""
+                                                       << "3"
+                                                       << "12"
+                                                       << "" << Focus::Lend;
+    QTest::newRow("inventory label in its field") << ""
+                                                  << "I3"
+                                                  << "12"
+                                                  << ""
+                                                  << ""
+                                                  << "3"
+                                                  << "12"
+                                                  << "" << Focus::Lend;
+    QTest::newRow("press code, issue typed") << DeskLibrary::Periodical << ""
+                                             << "12"
+                                             << "12" << DeskLibrary::Periodical << "4"
+                                             << "12"
+                                             << "*00012*" << Focus::Lend;
+    QTest::newRow("press code, issue scanned") << DeskLibrary::Periodical << ""
+                                               << "12"
+                                               << "0000127" << DeskLibrary::Periodical << "4"
+                                               << "12"
+                                               << "*00012*" << Focus::Lend;
+    QTest::newRow("press code without issue") << DeskLibrary::Periodical << ""
+                                              << "12"
+                                              << "" << DeskLibrary::Periodical << ""
+                                              << "12"
+                                              << "" << Focus::Issue;
+    QTest::newRow("nothing typed") << ""
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << "" << Focus::ItemCode;
+}
+
+void TestLoanDesk::searchPreparesTheFields() {
+    QFETCH(QString, item);
+    QFETCH(QString, inventory);
+    QFETCH(QString, borrower);
+    QFETCH(QString, issue);
+    DeskLibrary t;
+    LoanDesk desk(t.library);
+    const LoanDesk::State s = searched(t, desk, item, inventory, borrower, issue);
+    QFETCH(QString, outItem);
+    QFETCH(QString, outInventory);
+    QFETCH(QString, outBorrower);
+    QFETCH(QString, outIssue);
+    QCOMPARE(s.itemCode, outItem);
+    QCOMPARE(s.inventory, outInventory);
+    QCOMPARE(s.borrower, outBorrower);
+    QCOMPARE(s.issue, outIssue);
+    QFETCH(Focus, focus);
+    QCOMPARE(s.focus, focus);
+    QCOMPARE(desk.canLend(), focus == Focus::Lend);
+    QCOMPARE(s.lendShown, focus == Focus::Lend);
+    QCOMPARE(s.searchShown, focus != Focus::Lend);
+    QCOMPARE(t.prompter.texts(), QStringList());
+    if (focus == Focus::Lend) {
+        QCOMPARE(s.surname, QString("MARTIN"));
+        QCOMPARE(s.firstName, QString::fromUtf8("Léa"));
+        QCOMPARE(s.borrowerBarcode, QString("*12*"));
+        QCOMPARE(s.loanCount, QString("0"));
+        QVERIFY(s.photoTools); // no photo of Léa yet
+    }
+}
+
+void TestLoanDesk::searchOutcomes_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("inventory");
+    QTest::addColumn<QString>("borrower");
+    QTest::addColumn<int>("text"); // the A text shown
+    QTest::addColumn<QString>("outBorrower");
+
+    QTest::newRow("no such inventory number") << ""
+                                              << "999"
+                                              << "12" << int(A140) << "";
+    QTest::newRow("inventory not a number") << ""
+                                            << "abc"
+                                            << "12" << int(A140) << "";
+    QTest::newRow("no such borrower") << DeskLibrary::Book << ""
+                                      << "99" << int(A138) << "";
+    QTest::newRow("borrower not a number") << DeskLibrary::Book << ""
+                                           << "1x" << int(A138) << "";
+    QTest::newRow("no surname with that prefix") << ""
+                                                 << ""
+                                                 << "zzz" << int(A138) << "";
+    QTest::newRow("no borrower given") << DeskLibrary::Book << ""
+                                       << "" << int(A139) << "";
+    QTest::newRow("borrower alone, nothing out") << ""
+                                                 << ""
+                                                 << "12" << int(A141) << "";
+}
+
+void TestLoanDesk::searchOutcomes() {
+    QFETCH(QString, item);
+    QFETCH(QString, inventory);
+    QFETCH(QString, borrower);
+    QFETCH(int, text);
+    DeskLibrary t;
+    LoanDesk desk(t.library);
+    const LoanDesk::State s = searched(t, desk, item, inventory, borrower, "");
+    QCOMPARE(t.prompter.texts(), QStringList{t.library.texts().a(TextA(text))});
+    QFETCH(QString, outBorrower);
+    QCOMPARE(s.borrower, outBorrower);
+    QVERIFY(!desk.canLend());
+    QVERIFY(!s.lendShown);
+}
+
+void TestLoanDesk::unknownItemOffersToCatalogueIt() {
+    DeskLibrary t;
+    LoanDesk desk(t.library);
+    // Cancel: the desk is cleared for the next scan.
+    Next next;
+    LoanDesk::State s = searched(t, desk, "9780000000002", "", "12", "", &next);
+    QCOMPARE(next, Next::Nothing);
+    QCOMPARE(t.prompter.messages().size(), 1);
+    QCOMPARE(t.prompter.messages().first().kind, QString("confirm"));
+    QCOMPARE(t.prompter.messages().first().caption, t.library.texts().b(B22));
+    QCOMPARE(s.itemCode, QString());
+    QCOMPARE(s.borrower, QString());
+    QCOMPARE(s.focus, Focus::ItemCode);
+
+    // OK on a 978 code: the new-book entry takes the code.
+    t.prompter.answer(true);
+    s = searched(t, desk, "9780000000002", "", "12", "", &next);
+    QCOMPARE(next, Next::NewBookEntry);
+    QCOMPARE(desk.newBookCode(), QString("9780000000002"));
+    QVERIFY(!desk.canLend());
+
+    // OK on another code clears the desk like Cancel.
+    t.prompter.answer(true);
+    s = searched(t, desk, "12345", "", "12", "", &next);
+    QCOMPARE(next, Next::Nothing);
+    QCOMPARE(s.itemCode, QString());
+}
+
+void TestLoanDesk::lendWritesTheCopyTheBorrowerAndTheJournal() {
+    DeskLibrary t;
+    LoanDesk desk(t.library);
+    desk.state().duration = "14 jours";
+    searched(t, desk, DeskLibrary::Book, "", "12", "");
+    QCOMPARE(desk.lend(), Next::Nothing);
+    QCOMPARE(t.prompter.texts(), QStringList());
+
+    // The first free lendable copy: the first is out, the second not lendable.
+    const Item lent = t.item(t.third);
+    QCOMPARE(lent.EmpNom, QString("MARTIN"));
+    QCOMPARE(lent.EmpPrenom, QString::fromUtf8("Léa"));
+    QCOMPARE(lent.EmpClasse, QString("CM1"));
+    QCOMPARE(lent.NumEmprunteur, 12);
+    QCOMPARE(lent.DateEmprunt, QDate(2024, 3, 5));
+    QCOMPARE(lent.DateRetour, QDate(2024, 3, 19));
+    QCOMPARE(lent.Photo_rangement, QString("lea@example.org"));
+    QCOMPARE(lent.NbreFoisEmprunte, QString("00001"));
+    QCOMPARE(t.item(t.second).EmpNom, QString());
+    const Borrower b = t.borrower(12);
+    QCOMPARE(b.NbrEmpruntsTotal, 5);
+    QCOMPARE(b.NbrEmpruntsEnCours, 2);
+    QCOMPARE(b.NumINE, QString("05/03/2024"));
+    QCOMPARE(t.journalLines(),
+             QList<QByteArray>{"Sortie;05/03/2024;9782070612758;Le Petit Prince [];Auteur;"
+                               "MARTIN;L\xe9"
+                               "a;CM1;12;Roman\r"});
+
+    // The desk is ready for the next pupil.
+    const LoanDesk::State& s = desk.state();
+    QCOMPARE(s.itemCode, QString());
+    QCOMPARE(s.borrower, QString());
+    QCOMPARE(s.focus, Focus::ItemCode);
+    QVERIFY(!s.lendShown && s.searchShown && !s.namesShown);
+    QCOMPARE(s.loanCount, QString("1"));
+    QVERIFY(!desk.canLend());
+    QCOMPARE(desk.lend(), Next::Nothing); // a second Enter lends nothing more
+    QCOMPARE(t.journalLines().size(), 1);
+
+    // A periodical's line names its issue; NbreFoisEmprunte counts on.
+    searched(t, desk, DeskLibrary::Periodical, "", "12", "12");
+    QCOMPARE(desk.lend(), Next::Nothing);
+    QVERIFY(t.journalLines().at(1).contains(";Wapiti-*00012* [];"));
+    QCOMPARE(t.item(t.issue).NumEmprunteur, 12);
+}
+
+void TestLoanDesk::lendByInventoryMarksTheFirstName() {
+    DeskLibrary t;
+    Borrower b = t.borrower(12);
+    b.EmpPrenom = "Jean-Baptiste";
+    BorrowerStore::update(t.db, b);
+    LoanDesk desk(t.library);
+    searched(t, desk, "I6", "", "12", "");
+    QVERIFY(desk.canLend());
+    QCOMPARE(desk.lend(), Next::Nothing);
+    QCOMPARE(t.item(t.lone).EmpPrenom, QString("Jean-Baptist *6*"));
+    QVERIFY(t.journalLines().first().startsWith("Sortie;05/03/2024;;Germinal [];Auteur;MARTIN;"
+                                                "Jean-Baptist *6* ;CM1;12;"));
+
+    // A long number keeps the mark whole within the 20 characters of the column.
+    t.db.exec("UPDATE Table1 SET NumLivre = 12345678 WHERE NumLivre = ?", {t.internal});
+    searched(t, desk, "", "12345678", "12", "");
+    QCOMPARE(desk.lend(), Next::Nothing);
+    QCOMPARE(t.item(12345678).EmpPrenom, QString("Jean-Bapt *12345678*"));
+}
+
+void TestLoanDesk::lendRefusals_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("inventory");
+    QTest::addColumn<QString>("setup"); // SQL run between the search and the loan
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("every copy out")
+        << DeskLibrary::Book << ""
+        << "UPDATE Table1 SET EmpNom = 'ELEVE4', EmpPrenom = 'Paul', EmpClasse = 'CE2', "
+           "NumEmprunteur = 4, Empruntable = 1 WHERE NumLivre IN (2, 3)"
+        << QString::fromUtf8("Tous les exemplaires de ce livre sont déjà sortis.\r\n"
+                             "Demandez à l'emprunteur de le rapporter\r\n"
+                             "ou choisissez un autre livre. Emprunteurs actuels :\r\n"
+                             "Paul ELEVE3 CE2 N°: 3\r\n"
+                             "Paul ELEVE4 CE2 N°: 4\r\n"
+                             "Paul ELEVE4 CE2 N°: 4\r\n");
+    QTest::newRow("no lendable copy")
+        << "9782253004226"
+        << ""
+        << "UPDATE Table1 SET Empruntable = 0 WHERE NumLivre = 6"
+        << QString::fromUtf8("Aucun exemplaire prêtable ne porte ce code.");
+    QTest::newRow("copy by number already out")
+        << ""
+        << "6"
+        << "UPDATE Table1 SET EmpNom = 'ELEVE4', NumEmprunteur = 4 WHERE NumLivre = 6"
+        << QString::fromUtf8("Cet exemplaire ne peut pas être prêté ou il est déjà emprunté "
+                             "par : 4 ELEVE4 ");
+}
+
+void TestLoanDesk::lendRefusals() {
+    QFETCH(QString, item);
+    QFETCH(QString, inventory);
+    DeskLibrary t;
+    LoanDesk desk(t.library);
+    searched(t, desk, item, inventory, "12", "");
+    QVERIFY(desk.canLend());
+    QFETCH(QString, setup);
+    QFETCH(QString, expected);
+    t.db.exec(setup);
+    const QByteArray before = t.journal();
+    QCOMPARE(desk.lend(), Next::Nothing);
+    QCOMPARE(t.prompter.texts(), QStringList{expected});
+    // Nothing written; "Emprunter" stays for another try.
+    QCOMPARE(t.borrower(12).NbrEmpruntsTotal, 4);
+    QCOMPARE(t.journal(), before);
+    QVERIFY(desk.state().lendShown);
+}
+
+void TestLoanDesk::copyTakenMeanwhileWritesNothing() {
+    DeskLibrary t;
+    LoanDesk desk(t.library);
+    searched(t, desk, "9782253004226", "", "12", "");
+    QVERIFY(desk.canLend());
+    // The copy's update finds no free copy to write (as when another desk lent it between
+    // the desk's read and its write): the loan is refused and nothing else is written.
+    t.db.exec("CREATE TRIGGER lentElsewhere BEFORE UPDATE ON Table1 "
+              "BEGIN SELECT RAISE(IGNORE); END");
+    QCOMPARE(desk.lend(), Next::Nothing);
+    QCOMPARE(t.prompter.texts(), QStringList{t.library.texts().a(A129)});
+    QCOMPARE(t.item(t.lone).NumEmprunteur, 0);
+    QCOMPARE(t.borrower(12).NbrEmpruntsTotal, 4);
+    QCOMPARE(t.journal(), QByteArray());
+}
+
+void TestLoanDesk::scannedFieldsMoveTheFocus() {
+    DeskLibrary t;
+    LoanDesk desk(t.library);
+    desk.open();
+    LoanDesk::State& s = desk.state();
+    // The thirteenth character of a code moves on: to the issue for a press code.
+    s.itemCode = "978207061275";
+    QCOMPARE(desk.itemChanged(), Next::Nothing);
+    QCOMPARE(s.focus, Focus::ItemCode);
+    s.itemCode = QString::fromUtf8("çè_éàèà-&éè(_");
+    desk.itemChanged();
+    QCOMPARE(s.itemCode, QString(DeskLibrary::Book));
+    QCOMPARE(s.focus, Focus::Borrower);
+    s.itemCode = DeskLibrary::Periodical;
+    desk.itemChanged();
+    QCOMPARE(s.focus, Focus::Issue);
+    QVERIFY(s.issueShown);
+    s.itemCode = "retpret";
+    QCOMPARE(desk.itemChanged(), Next::ReturnDesk);
+
+    // A card scanned first waits in the borrower field; the focus stays for the book.
+    s.itemCode = "E&é";
+    QCOMPARE(desk.itemEnter(), Next::Nothing);
+    QCOMPARE(s.borrower, QString("12"));
+    QCOMPARE(s.itemCode, QString());
+    QCOMPARE(s.focus, Focus::ItemCode);
+    // An inventory label.
+    s.itemCode = "I3";
+    s.borrower = "12";
+    desk.itemEnter();
+    QCOMPARE(s.inventory, QString("3"));
+    QCOMPARE(s.borrower, QString("12"));
+    QCOMPARE(s.focus, Focus::Borrower);
+    s.itemCode = "I999";
+    desk.itemEnter();
+    QCOMPARE(s.inventory, QString());
+    QCOMPARE(s.borrower, QString());
+
+    // The issue moves on from three characters.
+    s.issue = "&é";
+    s.focus = Focus::Unchanged;
+    desk.issueEnter();
+    QCOMPARE(s.focus, Focus::Unchanged);
+    s.issue = "&é\"";
+    desk.issueEnter();
+    QCOMPARE(s.issue, QString("123"));
+    QCOMPARE(s.focus, Focus::Borrower);
+
+    // The borrower's Enter searches; an empty field ignores the scanner's Return.
+    s.borrower = "";
+    QCOMPARE(desk.borrowerEnter(), Next::Nothing);
+    s.borrower = "E&é";
+    QCOMPARE(desk.borrowerEnter(), Next::Search);
+    QCOMPARE(s.borrower, QString("12"));
+    QCOMPARE(s.focus, Focus::Search);
+    s.borrower = "97820";
+    QCOMPARE(desk.borrowerEnter(), Next::Search);
+    QCOMPARE(s.borrower, QString());
+    QCOMPARE(t.prompter.texts(), QStringList{"Vous venez de doucher 2 livres de suite 97820"});
+}
+
+void TestLoanDesk::dueDates_data() {
+    QTest::addColumn<QString>("duration");
+    QTest::addColumn<QDate>("due");
+    QTest::newRow("7 jours") << "7 jours" << QDate(2024, 3, 12);
+    QTest::newRow("14 jours") << "14 jours" << QDate(2024, 3, 19);
+    QTest::newRow("01 mois") << "01 mois" << QDate(2024, 4, 4);
+    QTest::newRow("06 mois") << "06 mois" << QDate(2024, 9, 1);
+    QTest::newRow("12 mois") << "12 mois" << QDate(2025, 2, 28);
+    QTest::newRow("empty") << "" << QDate(2024, 3, 12);
+    QTest::newRow("unreadable") << "bientôt" << QDate(2024, 3, 12);
+    QTest::newRow("days not in the list") << "15 jours" << QDate(2024, 3, 20);
+}
+
+void TestLoanDesk::dueDates() {
+    QFETCH(QString, duration);
+    QFETCH(QDate, due);
+    DeskLibrary t;
+    LoanDesk desk(t.library);
+    desk.open();
+    desk.state().duration = duration;
+    desk.recomputeDueDate();
+    QCOMPARE(desk.state().dueDate, due.toString("dd/MM/yyyy"));
+    QVERIFY(desk.state().dueDateBlue);
+    // "Rechercher" uses the same length and writes it with the loan.
+    searched(t, desk, "9782253004226", "", "12", "");
+    QVERIFY(desk.canLend());
+    desk.lend();
+    QCOMPARE(t.item(t.lone).DateRetour, due);
+}
+
+PRETALIS_TEST(TestLoanDesk)
+#include "tst_LoanDesk.moc"

@@ -1,0 +1,156 @@
+#include "circulation/DeskLibrary.h"
+#include "circulation/LoanDeskPanel.h"
+#include "support/ScanTyping.h"
+#include "support/TestRegistry.h"
+#include "ui/BarcodeView.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+using ScanTyping::press;
+using ScanTyping::scan;
+
+class TestLoanDeskPanel : public QObject {
+    Q_OBJECT
+private slots:
+    void bookThenCard();
+    void cardThenBook();
+    void inventoryLabel();
+    void pressCodeWithItsIssue();
+    void trailingReturnNeverLends();
+    void unknownCodeSaysTheEntryIsNotThereYet();
+};
+
+namespace {
+// The desk shown and active, as the menu opens it.
+struct Desk {
+    DeskLibrary t;
+    LoanDeskPanel panel{t.library};
+    Desk() {
+        panel.resize(900, 700);
+        panel.show();
+        panel.activateWindow();
+        if (!QTest::qWaitForWindowActive(&panel))
+            qWarning("the desk did not become active");
+        panel.prepare();
+        ScanTyping::settle();
+    }
+    QWidget* focused() const { return QApplication::focusWidget(); }
+};
+
+// The loan of the third copy of the book to Léa, as the copy, the borrower and the journal
+// hold it, and the desk ready for the next pupil.
+void checkBookLentToLea(Desk& d) {
+    const Item lent = d.t.item(d.t.third);
+    QCOMPARE(lent.NumEmprunteur, 12);
+    QCOMPARE(lent.EmpNom, QString("MARTIN"));
+    QCOMPARE(lent.DateRetour, QDate(2024, 3, 12));
+    QCOMPARE(d.t.borrower(12).NbrEmpruntsEnCours, 2);
+    QCOMPARE(d.t.borrower(12).NumINE, QString("05/03/2024"));
+    QCOMPARE(d.t.journalLines(),
+             QList<QByteArray>{"Sortie;05/03/2024;9782070612758;Le Petit Prince [];Auteur;"
+                               "MARTIN;L\xe9"
+                               "a;CM1;12;Roman\r"});
+    QCOMPARE(d.panel.itemCodeField->text(), QString());
+    QCOMPARE(d.panel.borrowerField->text(), QString());
+    QCOMPARE(d.focused(), d.panel.itemCodeField);
+    QVERIFY(!d.panel.lendButton->isVisible());
+    QVERIFY(d.panel.searchButton->isVisible());
+    QCOMPARE(d.panel.loanCountField->text(), QString("1"));
+}
+} // namespace
+
+void TestLoanDeskPanel::bookThenCard() {
+    Desk d;
+    QCOMPARE(d.focused(), d.panel.itemCodeField);
+    // The thirteenth character moves the focus on; the scanner's Return meets an empty field.
+    QVERIFY(scan(QString::fromUtf8("çè_éàèà-&éè(_")));
+    QCOMPARE(d.panel.itemCodeField->text(), QString(DeskLibrary::Book));
+    QCOMPARE(d.focused(), d.panel.borrowerField);
+    QCOMPARE(d.t.prompter.texts(), QStringList());
+
+    QVERIFY(scan(QString::fromUtf8("E&é")));
+    QCOMPARE(d.focused(), d.panel.lendButton);
+    QCOMPARE(d.panel.titleField->text(), QString("Le Petit Prince"));
+    QCOMPARE(d.panel.surnameField->text(), QString("MARTIN"));
+    QCOMPARE(d.panel.borrowerField->text(), QString("12"));
+    QCOMPARE(d.panel.borrowerBarcode->storedText(), QString("*12*"));
+    QVERIFY(d.panel.borrowerBarcode->isVisible());
+    QVERIFY(d.panel.takePhotoButton->isVisible()); // Léa has no photo yet
+    QCOMPARE(d.t.item(d.t.third).NumEmprunteur, 0);
+
+    QVERIFY(press(Qt::Key_Return));
+    checkBookLentToLea(d);
+}
+
+void TestLoanDeskPanel::cardThenBook() {
+    Desk d;
+    QVERIFY(scan(QString::fromUtf8("E&é")));
+    QCOMPARE(d.panel.borrowerField->text(), QString("12"));
+    QCOMPARE(d.focused(), d.panel.itemCodeField);
+    QVERIFY(scan(QString::fromUtf8("çè_éàèà-&éè(_")));
+    QCOMPARE(d.focused(), d.panel.lendButton);
+    QVERIFY(press(Qt::Key_Return));
+    checkBookLentToLea(d);
+}
+
+void TestLoanDeskPanel::inventoryLabel() {
+    Desk d;
+    QVERIFY(scan("I6"));
+    QCOMPARE(d.panel.inventoryField->text(), QString("6"));
+    QCOMPARE(d.focused(), d.panel.borrowerField);
+    QVERIFY(scan(QString::fromUtf8("E&é")));
+    QCOMPARE(d.panel.titleField->text(), QString("Germinal"));
+    QCOMPARE(d.focused(), d.panel.lendButton);
+    QVERIFY(press(Qt::Key_Return));
+    QCOMPARE(d.t.item(d.t.lone).EmpPrenom, QString::fromUtf8("Léa *6*"));
+    QCOMPARE(d.t.journalLines().size(), 1);
+    QVERIFY(d.t.journalLines().first().startsWith("Sortie;05/03/2024;;Germinal [];"));
+    QCOMPARE(d.panel.inventoryField->text(), QString());
+}
+
+void TestLoanDeskPanel::pressCodeWithItsIssue() {
+    Desk d;
+    QVERIFY(scan(DeskLibrary::Periodical));
+    QVERIFY(d.panel.issueField->isVisible());
+    QCOMPARE(d.focused(), d.panel.issueField); // the scanner's Return left it there
+    // The issue's own barcode: "0", the issue on five digits, a check digit.
+    QVERIFY(scan("0000127"));
+    QCOMPARE(d.focused(), d.panel.borrowerField);
+    QVERIFY(scan(QString::fromUtf8("E&é")));
+    QCOMPARE(d.panel.issueField->text(), QString("*00012*"));
+    QCOMPARE(d.focused(), d.panel.lendButton);
+    QVERIFY(press(Qt::Key_Return));
+    QCOMPARE(d.t.item(d.t.issue).NumEmprunteur, 12);
+    QVERIFY(d.t.journalLines().first().contains(";Wapiti-*00012* [];"));
+    QVERIFY(!d.panel.issueField->isVisible());
+}
+
+void TestLoanDeskPanel::trailingReturnNeverLends() {
+    Desk d;
+    QVERIFY(scan(DeskLibrary::Book));
+    // A scanner that ends its codes with CR LF sends a second Return at once.
+    QVERIFY(scan(QString::fromUtf8("E&é"), 2));
+    QCOMPARE(d.focused(), d.panel.lendButton);
+    QCOMPARE(d.t.item(d.t.third).NumEmprunteur, 0);
+    QCOMPARE(d.t.journal(), QByteArray());
+    QVERIFY(press(Qt::Key_Return));
+    checkBookLentToLea(d);
+}
+
+void TestLoanDeskPanel::unknownCodeSaysTheEntryIsNotThereYet() {
+    Desk d;
+    d.t.prompter.answer(true); // catalogue it now
+    QVERIFY(scan("9780000000002"));
+    QVERIFY(scan("E&é"));
+    const QStringList texts = d.t.prompter.texts();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts.first(), d.t.library.texts().b(B21));
+    QVERIFY(texts.last().contains("9780000000002"));
+    QCOMPARE(d.t.journal(), QByteArray());
+}
+
+PRETALIS_TEST(TestLoanDeskPanel)
+#include "tst_LoanDeskPanel.moc"

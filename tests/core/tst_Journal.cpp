@@ -1,0 +1,57 @@
+#include "core/Journal.h"
+#include "support/Files.h"
+#include "support/TestRegistry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestJournal : public QObject {
+    Q_OBJECT
+private slots:
+    void newFileGetsTheHeadingThenLinesAreAppended();
+    void valuesCannotShiftOrSplitTheLine();
+    void unwritableJournalIsReported();
+};
+
+void TestJournal::newFileGetsTheHeadingThenLinesAreAppended() {
+    QTemporaryDir dir;
+    const Journal journal(dir.filePath("Journal.csv"));
+    QVERIFY(journal.append({"Sortie", "25/12/2024", "978", "Élan []"}).isOk());
+    QVERIFY(journal.append({"Retour", "26/12/2024"}).isOk());
+    QFile file(journal.path());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QByteArray heading = QByteArray("Type;Date;Code;Titre;Auteur;Nom;Pr\xe9nom;Classe;N\xb0 "
+                                          "Emprunteur;Genre\r\n");
+    QCOMPARE(file.readAll(), heading + "Sortie;25/12/2024;978;\xc9lan []\r\nRetour;26/12/2024\r\n");
+    QCOMPARE(file.permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+
+    // An existing journal is only appended to.
+    QVERIFY(file.resize(0));
+    file.close();
+    QVERIFY(journal.append({"Sortie"}).isOk());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("Sortie\r\n"));
+}
+
+void TestJournal::valuesCannotShiftOrSplitTheLine() {
+    QTemporaryDir dir;
+    const Journal journal(dir.filePath("Journal.csv"));
+    QVERIFY(journal.append({"Sortie", "Titre; sous-titre\r\nsuite", "\xe2\x82\xac"}).isOk());
+    QVERIFY(journal.append({"Suppression ", "a\r\nb"}, false).isOk());
+    const QList<QByteArray> lines = TestFiles::read(journal.path()).split('\n');
+    QCOMPARE(lines.at(1), QByteArray("Sortie;Titre, sous-titresuite;\x80\r"));
+    QCOMPARE(lines.at(2), QByteArray("Suppression ;a\r"));
+    QCOMPARE(lines.at(3), QByteArray("b\r"));
+}
+
+void TestJournal::unwritableJournalIsReported() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("Journal.csv")); // a folder where the file should be
+    const Outcome done = Journal(dir.filePath("Journal.csv")).append({"Sortie"});
+    QVERIFY(!done.isOk());
+    QVERIFY(done.text().contains("Journal.csv"));
+}
+
+PRETALIS_TEST(TestJournal)
+#include "tst_Journal.moc"
