@@ -175,8 +175,10 @@ void LoanDesk::open() {
     s.borrowerBarcodeShown = false;
     s.focus = Focus::ItemCode;
     s.dueDate = dateText(m_library.clock().today());
-    if (s.duration.isEmpty())
+    if (s.duration.trimmed().isEmpty())
         s.duration = m_library.settings().loanDuration;
+    if (s.duration.trimmed().isEmpty())
+        s.duration = QStringLiteral("7 jours");
     m_ready = false;
 }
 

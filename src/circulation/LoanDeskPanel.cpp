@@ -200,7 +200,6 @@ LoanDeskPanel::LoanDeskPanel(Library& library, QWidget* parent)
             return Next::Nothing;
         });
     });
-    m_desk.state().duration = library.settings().loanDuration;
 }
 
 void LoanDeskPanel::prepare() {

@@ -252,6 +252,9 @@ void TestLoanDesk::unknownItemOffersToCatalogueIt() {
 
 void TestLoanDesk::lendWritesTheCopyTheBorrowerAndTheJournal() {
     DeskLibrary t;
+    Item third = t.item(t.third);
+    third.NbreFoisEmprunte = "n/a"; // counts as no loan yet
+    ItemStore::update(t.db, third);
     LoanDesk desk(t.library);
     desk.state().duration = "14 jours";
     searched(t, desk, DeskLibrary::Book, "", "12", "");

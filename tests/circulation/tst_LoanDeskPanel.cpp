@@ -106,6 +106,7 @@ void TestLoanDeskPanel::inventoryLabel() {
     QCOMPARE(d.focused(), d.panel.lendButton);
     QVERIFY(press(Qt::Key_Return));
     QCOMPARE(d.t.item(d.t.lone).EmpPrenom, QString::fromUtf8("Léa *6*"));
+    QCOMPARE(d.t.borrower(12).NbrEmpruntsEnCours, 2);
     QCOMPARE(d.t.journalLines().size(), 1);
     QVERIFY(d.t.journalLines().first().startsWith("Sortie;05/03/2024;;Germinal [];"));
     QCOMPARE(d.panel.inventoryField->text(), QString());
@@ -124,6 +125,7 @@ void TestLoanDeskPanel::pressCodeWithItsIssue() {
     QCOMPARE(d.focused(), d.panel.lendButton);
     QVERIFY(press(Qt::Key_Return));
     QCOMPARE(d.t.item(d.t.issue).NumEmprunteur, 12);
+    QCOMPARE(d.t.borrower(12).NbrEmpruntsEnCours, 2);
     QVERIFY(d.t.journalLines().first().contains(";Wapiti-*00012* [];"));
     QVERIFY(!d.panel.issueField->isVisible());
 }
