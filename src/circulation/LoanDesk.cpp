@@ -303,7 +303,7 @@ LoanDesk::Picture LoanDesk::photoOf(const QString& surname, const QString& first
     return {QString::fromLatin1(AppPaths::BorrowerFallbackDir), fallback, {}};
 }
 
-void LoanDesk::loanSummary() {
+void LoanDesk::loanSummary(const QList<Item>* loansRead) {
     State& s = m_state;
     s.borrower = Codes::deskRepair(s.borrower.toUpper());
     if (isEmpty(s.borrower)) {
@@ -314,7 +314,8 @@ void LoanDesk::loanSummary() {
     int count = 0, late = 0;
     const QDate today = m_library.clock().today();
     if (const std::optional<qint64> n = number(s.borrower)) {
-        for (const Item& loan : Queries::rows(queries().loansOf, {*n})) {
+        const QList<Item> loans = loansRead ? *loansRead : Queries::rows(queries().loansOf, {*n});
+        for (const Item& loan : loans) {
             ++count;
             const QDate due = loan.DateRetour.isValid() ? loan.DateRetour : today;
             if (s.thumbnails.size() < 4) {
@@ -361,7 +362,7 @@ void LoanDesk::situationDisplay() {
         message(m_library.texts().a(A138));
         clearBorrowerShown();
     }
-    loanSummary();
+    loanSummary(&loans);
     s.focus = Focus::ItemCode;
 }
 

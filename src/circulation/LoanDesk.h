@@ -109,7 +109,8 @@ private:
     void computeDueDate();
     bool resolveSurnamePrefix();
     void situationDisplay();
-    void loanSummary();
+    // The borrower's loans counted and their first four covers; `loans` when already read.
+    void loanSummary(const QList<Item>* loans = nullptr);
     void findBorrower();
     Picture coverOf(const QString& images) const;
     Picture photoOf(const QString& surname, const QString& firstName);

@@ -31,9 +31,8 @@ private slots:
 
 namespace {
 // A desk on `t` with the fields typed, searched.
-LoanDesk::State searched(DeskLibrary& t, LoanDesk& desk, const QString& item,
-                         const QString& inventory, const QString& borrower, const QString& issue,
-                         Next* next = nullptr) {
+LoanDesk::State searched(LoanDesk& desk, const QString& item, const QString& inventory,
+                         const QString& borrower, const QString& issue, Next* next = nullptr) {
     desk.open();
     LoanDesk::State& s = desk.state();
     s.itemCode = item;
@@ -44,7 +43,6 @@ LoanDesk::State searched(DeskLibrary& t, LoanDesk& desk, const QString& item,
     const Next n = desk.search();
     if (next)
         *next = n;
-    Q_UNUSED(t);
     return desk.state();
 }
 } // namespace
@@ -156,7 +154,7 @@ void TestLoanDesk::searchPreparesTheFields() {
     QFETCH(QString, issue);
     DeskLibrary t;
     LoanDesk desk(t.library);
-    const LoanDesk::State s = searched(t, desk, item, inventory, borrower, issue);
+    const LoanDesk::State s = searched(desk, item, inventory, borrower, issue);
     QFETCH(QString, outItem);
     QFETCH(QString, outInventory);
     QFETCH(QString, outBorrower);
@@ -214,7 +212,7 @@ void TestLoanDesk::searchOutcomes() {
     QFETCH(int, text);
     DeskLibrary t;
     LoanDesk desk(t.library);
-    const LoanDesk::State s = searched(t, desk, item, inventory, borrower, "");
+    const LoanDesk::State s = searched(desk, item, inventory, borrower, "");
     QCOMPARE(t.prompter.texts(), QStringList{t.library.texts().a(TextA(text))});
     QFETCH(QString, outBorrower);
     QCOMPARE(s.borrower, outBorrower);
@@ -227,7 +225,7 @@ void TestLoanDesk::unknownItemOffersToCatalogueIt() {
     LoanDesk desk(t.library);
     // Cancel: the desk is cleared for the next scan.
     Next next;
-    LoanDesk::State s = searched(t, desk, "9780000000002", "", "12", "", &next);
+    LoanDesk::State s = searched(desk, "9780000000002", "", "12", "", &next);
     QCOMPARE(next, Next::Nothing);
     QCOMPARE(t.prompter.messages().size(), 1);
     QCOMPARE(t.prompter.messages().first().kind, QString("confirm"));
@@ -238,14 +236,14 @@ void TestLoanDesk::unknownItemOffersToCatalogueIt() {
 
     // OK on a 978 code: the new-book entry takes the code.
     t.prompter.answer(true);
-    s = searched(t, desk, "9780000000002", "", "12", "", &next);
+    s = searched(desk, "9780000000002", "", "12", "", &next);
     QCOMPARE(next, Next::NewBookEntry);
     QCOMPARE(desk.newBookCode(), QString("9780000000002"));
     QVERIFY(!desk.canLend());
 
     // OK on another code clears the desk like Cancel.
     t.prompter.answer(true);
-    s = searched(t, desk, "12345", "", "12", "", &next);
+    s = searched(desk, "12345", "", "12", "", &next);
     QCOMPARE(next, Next::Nothing);
     QCOMPARE(s.itemCode, QString());
 }
@@ -257,7 +255,7 @@ void TestLoanDesk::lendWritesTheCopyTheBorrowerAndTheJournal() {
     ItemStore::update(t.db, third);
     LoanDesk desk(t.library);
     desk.state().duration = "14 jours";
-    searched(t, desk, DeskLibrary::Book, "", "12", "");
+    searched(desk, DeskLibrary::Book, "", "12", "");
     QCOMPARE(desk.lend(), Next::Nothing);
     QCOMPARE(t.prompter.texts(), QStringList());
 
@@ -293,7 +291,7 @@ void TestLoanDesk::lendWritesTheCopyTheBorrowerAndTheJournal() {
     QCOMPARE(t.journalLines().size(), 1);
 
     // A periodical's line names its issue; NbreFoisEmprunte counts on.
-    searched(t, desk, DeskLibrary::Periodical, "", "12", "12");
+    searched(desk, DeskLibrary::Periodical, "", "12", "12");
     QCOMPARE(desk.lend(), Next::Nothing);
     QVERIFY(t.journalLines().at(1).contains(";Wapiti-*00012* [];"));
     QCOMPARE(t.item(t.issue).NumEmprunteur, 12);
@@ -305,7 +303,7 @@ void TestLoanDesk::lendByInventoryMarksTheFirstName() {
     b.EmpPrenom = "Jean-Baptiste";
     BorrowerStore::update(t.db, b);
     LoanDesk desk(t.library);
-    searched(t, desk, "I6", "", "12", "");
+    searched(desk, "I6", "", "12", "");
     QVERIFY(desk.canLend());
     QCOMPARE(desk.lend(), Next::Nothing);
     QCOMPARE(t.item(t.lone).EmpPrenom, QString("Jean-Baptist *6*"));
@@ -314,7 +312,7 @@ void TestLoanDesk::lendByInventoryMarksTheFirstName() {
 
     // A long number keeps the mark whole within the 20 characters of the column.
     t.db.exec("UPDATE Table1 SET NumLivre = 12345678 WHERE NumLivre = ?", {t.internal});
-    searched(t, desk, "", "12345678", "12", "");
+    searched(desk, "", "12345678", "12", "");
     QCOMPARE(desk.lend(), Next::Nothing);
     QCOMPARE(t.item(12345678).EmpPrenom, QString("Jean-Bapt *12345678*"));
 }
@@ -353,7 +351,7 @@ void TestLoanDesk::lendRefusals() {
     QFETCH(QString, inventory);
     DeskLibrary t;
     LoanDesk desk(t.library);
-    searched(t, desk, item, inventory, "12", "");
+    searched(desk, item, inventory, "12", "");
     QVERIFY(desk.canLend());
     QFETCH(QString, setup);
     QFETCH(QString, expected);
@@ -370,7 +368,7 @@ void TestLoanDesk::lendRefusals() {
 void TestLoanDesk::copyTakenMeanwhileWritesNothing() {
     DeskLibrary t;
     LoanDesk desk(t.library);
-    searched(t, desk, "9782253004226", "", "12", "");
+    searched(desk, "9782253004226", "", "12", "");
     QVERIFY(desk.canLend());
     // The copy's update finds no free copy to write (as when another desk lent it between
     // the desk's read and its write): the loan is refused and nothing else is written.
@@ -468,7 +466,7 @@ void TestLoanDesk::dueDates() {
     QCOMPARE(desk.state().dueDate, due.toString("dd/MM/yyyy"));
     QVERIFY(desk.state().dueDateBlue);
     // "Rechercher" uses the same length and writes it with the loan.
-    searched(t, desk, "9782253004226", "", "12", "");
+    searched(desk, "9782253004226", "", "12", "");
     QVERIFY(desk.canLend());
     desk.lend();
     QCOMPARE(t.item(t.lone).DateRetour, due);
