@@ -13,8 +13,10 @@
 #include "core/Opener.h"
 #include "core/Prompter.h"
 #include "db/Borrower.h"
+#include "db/BorrowerStore.h"
 #include "db/Database.h"
 #include "db/Item.h"
+#include "db/ItemStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -173,6 +175,9 @@ int main(int argc, char* argv[]) {
         free << q.value(0).toLongLong();
     std::vector<double> loanTimes;
     QString loanScript;
+    // The rows as they were, written back after each round of loans.
+    QList<Item> copiesBefore;
+    QList<Borrower> borrowersBefore;
     QList<QPair<qint64, qint64>> lent; // copy, borrower
     for (qint64 number : free) {
         const qint64 borrower = holders.at(rng.bounded(holders.size()));
@@ -183,6 +188,8 @@ int main(int argc, char* argv[]) {
         desk.search();
         if (!desk.canLend())
             continue;
+        copiesBefore << *ItemStore::find(db, number);
+        borrowersBefore << *BorrowerStore::find(db, borrower);
         QElapsedTimer timer;
         timer.start();
         desk.lend();
@@ -201,17 +208,12 @@ int main(int argc, char* argv[]) {
                 .arg(itemSelect, QString::number(number), QString::number(borrower));
     }
     const auto giveBack = [&] {
-        QSqlQuery copy = db.prepare(
-            "UPDATE Table1 SET EmpNom = '', EmpPrenom = '', EmpClasse = '', NumEmprunteur = 0, "
-            "DateRetour = NULL, DateEmprunt = NULL, NbreFoisEmprunte = '' WHERE NumLivre = ?");
-        QSqlQuery uncount = db.prepare("UPDATE Emprunteurs SET NbrEmpruntsTotal = "
-                                       "NbrEmpruntsTotal - 1, NbrEmpruntsEnCours = "
-                                       "NbrEmpruntsEnCours - 1 WHERE NumEmprunteur = ?");
         db.exec("BEGIN");
-        for (const auto& [number, borrower] : lent) {
-            Database::run(copy, {number});
-            Database::run(uncount, {borrower});
-        }
+        for (const Item& copy : copiesBefore)
+            ItemStore::update(db, copy);
+        // Each borrower once, as they were before their first loan of the round.
+        for (auto it = borrowersBefore.crbegin(); it != borrowersBefore.crend(); ++it)
+            BorrowerStore::update(db, *it);
         db.exec("COMMIT");
     };
     giveBack();
