@@ -269,6 +269,11 @@ void LoanDeskPanel::pull() {
 void LoanDeskPanel::showPicture(QLabel* label, const LoanDesk::Picture& picture,
                                 const QSize& size) {
     label->setToolTip(picture.hint);
+    // Every key of a scan is a step of the desk: a picture already shown is not read again.
+    const QString key = picture.folder + QLatin1Char('/') + picture.name;
+    if (label->property("picture").toString() == key && !picture.isEmpty())
+        return;
+    label->setProperty("picture", picture.isEmpty() ? QString() : key);
     if (picture.isEmpty()) {
         label->clear();
         return;

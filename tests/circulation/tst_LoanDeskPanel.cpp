@@ -4,6 +4,8 @@
 #include "support/TestRegistry.h"
 #include "ui/BarcodeView.h"
 
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -64,6 +66,9 @@ void checkBookLentToLea(Desk& d) {
 
 void TestLoanDeskPanel::bookThenCard() {
     Desk d;
+    QImage cover(30, 40, QImage::Format_RGB32);
+    cover.fill(Qt::red);
+    QVERIFY(cover.save(d.t.paths.path("livres/Jaquettes/9782070612758.jpg")));
     QCOMPARE(d.focused(), d.panel.itemCodeField);
     // The thirteenth character moves the focus on; the scanner's Return meets an empty field.
     QVERIFY(scan(QString::fromUtf8("çè_éàèà-&éè(_")));
@@ -79,6 +84,8 @@ void TestLoanDeskPanel::bookThenCard() {
     QCOMPARE(d.panel.borrowerBarcode->storedText(), QString("*12*"));
     QVERIFY(d.panel.borrowerBarcode->isVisible());
     QVERIFY(d.panel.takePhotoButton->isVisible()); // Léa has no photo yet
+    const QColor shown = d.panel.cover->pixmap().toImage().pixelColor(75, 100);
+    QVERIFY(shown.red() > 200 && shown.green() < 50); // the cover, give or take JPEG
     QCOMPARE(d.t.item(d.t.third).NumEmprunteur, 0);
 
     QVERIFY(press(Qt::Key_Return));
