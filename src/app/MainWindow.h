@@ -52,8 +52,7 @@ public:
     QAction* menuAction(const QString& caption) const { return m_menuActions.value(caption); }
     QAction* toolbarAction(const QString& hint) const { return m_toolbarActions.value(hint); }
     QAction* command(const QString& caption) const;
-    // The panel of a panel command, made on first use.
-    QWidget* panel(const QString& caption);
+    QWidget* panel(const QString& caption) override;
     // The menu or menu entry of a line of the language file (1-56), when it exists.
     QAction* menuLine(int line) const { return m_menuLines.value(line); }
 

@@ -7,6 +7,7 @@
 #include "core/Library.h"
 #include "core/Prompter.h"
 #include "core/TextIds.h"
+#include "core/TextUtils.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/Statement.h"
@@ -35,6 +36,14 @@ std::optional<qint64> number(const QString& text) {
 bool isEmpty(const QString& text) {
     return Codes::trim(text).isEmpty();
 }
+// `text` as the start of a LIKE pattern: its own wildcards are letters.
+QString startsLike(const QString& text) {
+    QString pattern = text;
+    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('%'), QLatin1String("\\%"))
+        .replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return pattern + QLatin1Char('%');
+}
 QString cutTo(const char* table, const char* column, const QString& value) {
     return Schema::cut(QString::fromLatin1(table), QString::fromLatin1(column), value);
 }
@@ -54,6 +63,10 @@ struct LoanDesk::Queries {
           borrowerByPrefix(db, Borrower::fields().selectSql(QStringLiteral(
                                    "WHERE EmpNom LIKE ? ESCAPE '\\' "
                                    "ORDER BY EmpNom, EmpPrenom, NumEmprunteur LIMIT 1"))),
+          borrowerByName(db, Borrower::fields().selectSql(QStringLiteral(
+                                 "WHERE SEARCHKEY(EmpNom) LIKE ? ESCAPE '\\' AND "
+                                 "SEARCHKEY(COALESCE(EmpPrenom, '')) LIKE ? ESCAPE '\\' "
+                                 "ORDER BY NumEmprunteur DESC LIMIT 1"))),
           lendCopy(db, QStringLiteral("UPDATE Table1 SET EmpNom = ?, EmpPrenom = ?, EmpClasse = ?, "
                                       "NumEmprunteur = ?, DateRetour = ?, DateEmprunt = ?, "
                                       "Photo_rangement = ?, NbreFoisEmprunte = ? "
@@ -84,7 +97,7 @@ struct LoanDesk::Queries {
 
     sqlite3* handle;
     Statement byCode, byCodeInOrder, byCodeAndIssue, byNumber, loansOf;
-    Statement borrower, borrowerByPrefix;
+    Statement borrower, borrowerByPrefix, borrowerByName;
     Statement lendCopy, countLoan;
 };
 
@@ -262,12 +275,8 @@ bool LoanDesk::resolveSurnamePrefix() {
     const QString text = Codes::trim(s.borrower);
     if (text.size() <= 2 || text.at(0) < QLatin1Char('A') || text.at(0) > QLatin1Char('Z'))
         return true;
-    QString pattern = text;
-    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('%'), QLatin1String("\\%"))
-        .replace(QLatin1Char('_'), QLatin1String("\\_"));
     const std::optional<Borrower> found =
-        Queries::first(queries().borrowerByPrefix, {pattern + QLatin1Char('%')});
+        Queries::first(queries().borrowerByPrefix, {startsLike(text)});
     if (!found) {
         message(m_library.texts().a(A138));
         s.borrower.clear();
@@ -699,8 +708,7 @@ void LoanDesk::resetAfterLoan() {
         s.borrower.clear();
         s.firstName.clear();
         s.surname.clear();
-        // The class choice of the out and overdue lists follows the class lent to, once that
-        // panel exists.
+        m_library.setListsClass(s.classe);
         s.namesShown = false;
     } else if (!s.batchBorrower.isEmpty()) {
         s.borrower = s.batchBorrower;
@@ -742,4 +750,123 @@ void LoanDesk::cancel() {
     s.itemYellow = s.inventoryYellow = s.issueYellow = s.borrowerYellow = false;
     s.issueShown = false;
     s.thumbnails.clear();
+}
+
+LoanDesk::Next LoanDesk::confirm(const QString& typed) {
+    State& s = m_state;
+    const QString code = Codes::deskRepair(Codes::trim(typed));
+    if (code.isEmpty() || !m_ready)
+        return lend();
+    const bool sameItem = startsWith(code, 'I') ? s.itemCode.isEmpty() && code.mid(1) == s.inventory
+                                                : code == s.itemCode;
+    if (sameItem)
+        return lend();
+    // Another book scanned onto "Emprunter": it is searched, never lent in place of the one
+    // on the screen.
+    m_ready = false;
+    s.itemCode = code;
+    s.inventory.clear();
+    s.issue.clear();
+    return Next::Search;
+}
+
+void LoanDesk::startNameSearch() {
+    State& s = m_state;
+    m_ready = false;
+    s.nameSearch = true;
+    s.photo = {};
+    s.surname.clear();
+    s.firstName.clear();
+    s.classe.clear();
+    s.namesShown = true;
+    s.lendShown = false;
+    s.searchShown = false;
+    s.focus = Focus::Surname;
+}
+
+void LoanDesk::runNameSearch() {
+    State& s = m_state;
+    const QString surname = TextUtils::searchKey(s.surname);
+    const QString firstName = TextUtils::searchKey(s.firstName);
+    if (surname.isEmpty() && firstName.isEmpty()) {
+        endNameSearch();
+        return;
+    }
+    const std::optional<Borrower> found =
+        Queries::first(queries().borrowerByName, {startsLike(surname), startsLike(firstName)});
+    if (!found) {
+        message(m_library.texts().a(A138));
+        s.focus = Focus::Surname;
+        return;
+    }
+    s.borrower = QString::number(found->NumEmprunteur);
+    s.surname = found->EmpNom;
+    s.firstName = found->EmpPrenom;
+    s.classe = found->Classe;
+    s.photo = photoOf(found->EmpNom, found->EmpPrenom);
+    const bool issueShown = s.issueShown;
+    endNameSearch();
+    s.issueShown = issueShown; // the issue typed before stays
+}
+
+void LoanDesk::endNameSearch() {
+    State& s = m_state;
+    s.nameSearch = false;
+    s.namesShown = true;
+    s.itemShown = !s.title.isEmpty();
+    s.issueShown = false;
+    // The desk waits: "Rechercher" finds the borrower's number before anything is lent.
+    m_ready = false;
+    s.lendShown = false;
+    s.searchShown = true;
+    s.focus = Focus::Search;
+}
+
+QString LoanDesk::batchText() {
+    return QStringLiteral("Autorise l'emprunt de plusieurs livres par le même emprunteur, pour "
+                          "aller plus vite scanner 2 X pour valider");
+}
+
+void LoanDesk::setBatch(bool on) {
+    State& s = m_state;
+    s.batch = on;
+    if (on) {
+        m_library.prompter().info(batchText());
+        return;
+    }
+    s.borrower.clear();
+    s.batchBorrower.clear();
+    s.namesShown = false;
+}
+
+LoanDesk::Next LoanDesk::startEmergency(const QStringList& lines) {
+    m_emergency = lines;
+    m_state.emergencyShown = true;
+    return takeEmergencyPair(0);
+}
+
+LoanDesk::Next LoanDesk::nextEmergency() {
+    for (int at = 0; at < m_emergency.size(); ++at)
+        if (!m_emergency.at(at).isEmpty())
+            return takeEmergencyPair(at);
+    m_state.emergencyShown = false;
+    return Next::Nothing;
+}
+
+LoanDesk::Next LoanDesk::takeEmergencyPair(int at) {
+    State& s = m_state;
+    s.itemCode = m_emergency.value(at);
+    s.borrower = m_emergency.value(at + 1);
+    for (int i = at; i <= at + 1 && i < m_emergency.size(); ++i)
+        m_emergency[i].clear();
+    if (startsWith(s.borrower, 'E')) {
+        s.borrower.remove(0, 1);
+        if (const std::optional<qint64> n = number(s.borrower))
+            s.borrower = QString::number(*n);
+    }
+    s.inventory.clear();
+    s.issue.clear();
+    s.searchShown = true;
+    s.focus = Focus::Search;
+    return Next::Search;
 }

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -18,7 +19,7 @@ class Library;
 // panel queues it once the step, and any message box it opened, is over.
 class LoanDesk {
 public:
-    enum class Focus { Unchanged, ItemCode, Issue, Borrower, Search, Lend };
+    enum class Focus { Unchanged, ItemCode, Issue, Borrower, Surname, Search, Lend };
 
     // A picture of the data folder: a file name in a folder (the panel loads it).
     struct Picture {
@@ -63,6 +64,8 @@ public:
         bool itemYellow = false, inventoryYellow = false, issueYellow = false,
              borrowerYellow = false;
         bool dueDateBlue = false;
+        bool nameSearch = false;     // between "j'ai oublié mon N°" and its end
+        bool emergencyShown = false; // "Emprunt Urgence suivant"
         Focus focus = Focus::Unchanged;
     };
 
@@ -92,6 +95,23 @@ public:
     void cancel();
     // "Durée du prêt": the due date again, shown in sky blue.
     void recomputeDueDate();
+    // "Emprunter" pressed with the keys a scanner typed on the focused button (empty when a
+    // person pressed Enter): the same code lends, another code is searched instead.
+    Next confirm(const QString& typed);
+
+    // The name search: "j'ai oublié mon N°", "Cherche N°" and the second "Annuler".
+    void startNameSearch();
+    void runNameSearch();
+    void endNameSearch();
+
+    // "Emprunts par lot" ticked or not.
+    void setBatch(bool on);
+    static QString batchText();
+
+    // Loans written down while the program could not be used, replayed two lines at a time:
+    // an item code, then a borrower code. Each pair is searched; the user lends it.
+    Next startEmergency(const QStringList& lines);
+    Next nextEmergency();
 
     // Whether the last "Rechercher" found both the copy and the borrower.
     bool canLend() const { return m_ready; }
@@ -120,8 +140,11 @@ private:
     std::optional<Item> chooseCopy(bool byInventory);
     void message(const QString& text) const;
 
+    Next takeEmergencyPair(int at);
+
     Library& m_library;
     std::unique_ptr<Queries> m_queries;
+    QStringList m_emergency; // consumed lines are emptied
     State m_state;
     qint64 m_borrowerNumber = 0;
     QString m_borrowerMail;

@@ -1,5 +1,11 @@
 #include "circulation/LoanDeskPanel.h"
 
+#include "circulation/EmergencyLoans.h"
+#include "circulation/ListsPanel.h"
+#include "circulation/ZeroLoans.h"
+#include "core/AppPaths.h"
+#include "ui/PanelHost.h"
+
 #include "core/Library.h"
 #include "core/PictureFiles.h"
 #include "core/Prompter.h"
@@ -8,9 +14,12 @@
 #include "ui/Guarded.h"
 #include "ui/ScanBurstFilter.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,8 +48,8 @@ void setYellow(QWidget* field, bool yellow) {
 }
 } // namespace
 
-LoanDeskPanel::LoanDeskPanel(Library& library, QWidget* parent)
-    : Panel(parent), m_library(library), m_desk(library), m_input(this),
+LoanDeskPanel::LoanDeskPanel(Library& library, PanelHost* host, QWidget* parent)
+    : Panel(parent), m_library(library), m_host(host), m_desk(library), m_input(this),
       m_burst(new ScanBurstFilter(this)) {
     setObjectName(QStringLiteral("LoanDeskPanel"));
     CaptionTable& captions = library.captions();
@@ -77,8 +86,20 @@ LoanDeskPanel::LoanDeskPanel(Library& library, QWidget* parent)
     lendButton = new QPushButton(QStringLiteral("Emprunter"), this);
     cancelButton = new QPushButton(QStringLiteral("Annuler"), this);
     durationButton = new QPushButton(QString::fromUtf8("Durée du prêt"), this);
-    for (QPushButton* button : {searchButton, lendButton, cancelButton, durationButton})
+    forgotButton = new QPushButton(QString::fromUtf8("j'ai oublié mon N°"), this);
+    nameSearchButton = new QPushButton(QString::fromUtf8("Cherche N°"), this);
+    endNameSearchButton = new QPushButton(QStringLiteral("Annuler"), this);
+    emergencyButton = new QPushButton(QStringLiteral("Emprunt Urgence suivant"), this);
+    zeroLoansButton = new QPushButton(QStringLiteral("0 livre"), this);
+    batchBox = new QCheckBox(QStringLiteral("Emprunts par lot"), this);
+    batchBox->setToolTip(QString::fromUtf8("Si vous avez une caisse complète à enregistrer"));
+    batchBox->setFocusPolicy(Qt::NoFocus);
+    for (QPushButton* button :
+         {searchButton, lendButton, cancelButton, durationButton, forgotButton, nameSearchButton,
+          endNameSearchButton, emergencyButton, zeroLoansButton})
         ScanInput::enterClicks(button);
+    // What a scanner types onto "Emprunter" decides between lending and searching again.
+    lendButton->installEventFilter(this);
 
     auto picture = [this](const QSize& size) {
         auto* label = new QLabel(this);
@@ -123,15 +144,16 @@ LoanDeskPanel::LoanDeskPanel(Library& library, QWidget* parent)
         ++row;
         return label;
     };
-    addRow(57, QStringLiteral("N° ISBN  "), itemCodeField, issueField);
+    m_codeLabel = addRow(57, QStringLiteral("N° ISBN  "), itemCodeField, issueField);
     addRow(58, QStringLiteral("N° Inventaire"), inventoryField);
     addRow(59, QStringLiteral("Titre      "), titleField, nullptr, &m_itemLabels);
     addRow(60, QStringLiteral("Auteur   "), authorField, nullptr, &m_itemLabels);
     addRow(61, QStringLiteral("Genre"), genreField, nullptr, &m_itemLabels);
     addRow(62, QStringLiteral("Lieu rangement"), placeField, nullptr, &m_itemLabels);
     grid->addWidget(itemBarcode, row++, 1);
-    addRow(63, QStringLiteral("N° Emprunteur "), borrowerField)
-        ->setToolTip(QStringLiteral("Entrez  Le N° emprunteur seul pour connaître sa situation"));
+    m_borrowerLabel = addRow(63, QStringLiteral("N° Emprunteur "), borrowerField);
+    m_borrowerLabel->setToolTip(
+        QStringLiteral("Entrez  Le N° emprunteur seul pour connaître sa situation"));
     addRow(64, QStringLiteral("Nom      "), surnameField, nullptr, &m_nameLabels);
     addRow(65, QString::fromUtf8("Prénom "), firstNameField, nullptr, &m_nameLabels);
     addRow(66, QStringLiteral("Classe   "), classField, nullptr, &m_nameLabels);
@@ -141,9 +163,15 @@ LoanDeskPanel::LoanDeskPanel(Library& library, QWidget* parent)
     addRow(78, QStringLiteral("Nbre livres en retard"), lateCountField);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {searchButton, lendButton, cancelButton, durationButton})
+    for (QPushButton* button : {searchButton, lendButton, cancelButton, durationButton,
+                                forgotButton, nameSearchButton, endNameSearchButton})
         buttons->addWidget(button);
     buttons->addStretch();
+    auto* more = new QHBoxLayout;
+    more->addWidget(batchBox);
+    more->addWidget(emergencyButton);
+    more->addWidget(zeroLoansButton);
+    more->addStretch();
 
     auto* pictures = new QGridLayout;
     pictures->addWidget(cover, 0, 0, 1, 2);
@@ -161,6 +189,7 @@ LoanDeskPanel::LoanDeskPanel(Library& library, QWidget* parent)
     auto* left = new QVBoxLayout;
     left->addLayout(grid);
     left->addLayout(buttons);
+    left->addLayout(more);
     left->addStretch();
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
@@ -170,6 +199,10 @@ LoanDeskPanel::LoanDeskPanel(Library& library, QWidget* parent)
     captions.addCaption(71, cancelButton);
     captions.addCaption(73, lendButton);
     captions.addCaption(74, durationButton);
+    captions.addCaption(68, forgotButton);
+    captions.addCaption(69, nameSearchButton);
+    captions.addCaption(72, endNameSearchButton);
+    captions.addCaption(76, batchBox);
     captions.addHint(56, cover);
     captions.addHint(67, this);
 
@@ -187,19 +220,96 @@ LoanDeskPanel::LoanDeskPanel(Library& library, QWidget* parent)
     m_input.onEnter(borrowerField, [this] { step([this] { return m_desk.borrowerEnter(); }); });
     connect(searchButton, &QPushButton::clicked, this, &LoanDeskPanel::search);
     connect(lendButton, &QPushButton::clicked, this,
-            [this] { step([this] { return m_desk.lend(); }); });
-    connect(cancelButton, &QPushButton::clicked, this, [this] {
-        step([this] {
-            m_desk.cancel();
+            [this] { step([this] { return m_desk.confirm(QString()); }); });
+    const auto simple = [this](void (LoanDesk::*operation)()) {
+        return [this, operation] {
+            step([this, operation] {
+                (m_desk.*operation)();
+                return Next::Nothing;
+            });
+        };
+    };
+    connect(forgotButton, &QPushButton::clicked, this, simple(&LoanDesk::startNameSearch));
+    connect(nameSearchButton, &QPushButton::clicked, this, simple(&LoanDesk::runNameSearch));
+    connect(endNameSearchButton, &QPushButton::clicked, this, simple(&LoanDesk::endNameSearch));
+    connect(surnameField, &QLineEdit::returnPressed, nameSearchButton, &QPushButton::click);
+    connect(firstNameField, &QLineEdit::returnPressed, nameSearchButton, &QPushButton::click);
+    connect(batchBox, &QCheckBox::toggled, this, [this](bool on) {
+        step([this, on] {
+            m_desk.setBatch(on);
             return Next::Nothing;
         });
     });
-    connect(durationButton, &QPushButton::clicked, this, [this] {
-        step([this] {
-            m_desk.recomputeDueDate();
-            return Next::Nothing;
-        });
+    connect(emergencyButton, &QPushButton::clicked, this,
+            [this] { step([this] { return m_desk.nextEmergency(); }); });
+    connect(zeroLoansButton, &QPushButton::clicked, this, &LoanDeskPanel::zeroLoans);
+    connect(cancelButton, &QPushButton::clicked, this, simple(&LoanDesk::cancel));
+    connect(durationButton, &QPushButton::clicked, this, simple(&LoanDesk::recomputeDueDate));
+}
+
+bool LoanDeskPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != lendButton)
+        return Panel::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn)
+        m_typedOnLend.clear();
+    if (event->type() != QEvent::KeyPress)
+        return Panel::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        const QString typed = m_typedOnLend;
+        m_typedOnLend.clear();
+        step([this, typed] { return m_desk.confirm(typed); });
+        return true;
+    }
+    if (!key->text().isEmpty() && key->text().at(0).isPrint())
+        m_typedOnLend += key->text();
+    return Panel::eventFilter(watched, event);
+}
+
+void LoanDeskPanel::zeroLoans() {
+    // The lists panel shows the page when there is a window to show it in.
+    step([this] {
+        m_desk.state().itemCode.clear();
+        m_desk.state().issue.clear();
+        m_desk.recomputeDueDate();
+        m_desk.state().dueDateBlue = false;
+        return Next::Nothing;
     });
+    auto* lists =
+        m_host ? qobject_cast<ListsPanel*>(m_host->panel(ListsPanel::commandCaption())) : nullptr;
+    if (lists) {
+        lists->prepare();
+        m_host->showPanel(lists);
+        lists->zeroLoans();
+        return;
+    }
+    runGuarded(m_library.prompter(), [this] {
+        ZeroLoans list(m_library);
+        list.write(m_library.listsClass()).check();
+        m_library.prompter().info(list.doneMessage());
+    });
+}
+
+void LoanDeskPanel::importEmergencyLoans() {
+    Prompter& prompter = m_library.prompter();
+    prompter.info(QString::fromUtf8("Pretalis a été interrompu. Outils de réimport des emprunts "
+                                    "provenant du fichier 'Emprunts_Urgence.csv'"));
+    const QString file = prompter.chooseFile(QStringLiteral("Emprunts_Urgence.csv"),
+                                             m_library.paths().path(AppPaths::EmergencyLoans),
+                                             QStringLiteral("*.csv"));
+    if (file.isEmpty())
+        return;
+    if (!QFileInfo(file).isFile()) {
+        prompter.warn(QStringLiteral("Ce fichier n'existe pas"));
+        return;
+    }
+    QString error;
+    const std::optional<QStringList> values = EmergencyLoans::read(file, &error);
+    if (!values) {
+        prompter.error(error);
+        return;
+    }
+    step([this, &values] { return m_desk.startEmergency(*values); });
 }
 
 void LoanDeskPanel::prepare() {
@@ -262,6 +372,8 @@ void LoanDeskPanel::pull() {
     s.inventory = inventoryField->text();
     s.issue = issueField->text();
     s.borrower = borrowerField->text();
+    s.surname = surnameField->text();
+    s.firstName = firstNameField->text();
     s.duration = durationChoice->currentText();
     s.focus = Focus::Unchanged;
 }
@@ -309,27 +421,44 @@ void LoanDeskPanel::push() {
         durationChoice->setCurrentText(s.duration);
     }
 
+    // The name search shows only the surname and first name to type.
+    const bool normal = !s.nameSearch;
     issueField->setVisible(s.issueShown);
-    for (QWidget* w : {static_cast<QWidget*>(titleField), static_cast<QWidget*>(authorField),
-                       static_cast<QWidget*>(genreField), static_cast<QWidget*>(placeField)})
-        w->setVisible(s.itemShown);
+    for (QWidget* w : std::initializer_list<QWidget*>{itemCodeField, m_codeLabel, borrowerField,
+                                                      m_borrowerLabel, cover})
+        w->setVisible(normal);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{titleField, authorField, genreField, placeField})
+        w->setVisible(s.itemShown && normal);
     for (QLabel* label : m_itemLabels)
-        label->setVisible(s.itemShown);
-    for (QWidget* w : {static_cast<QWidget*>(surnameField), static_cast<QWidget*>(firstNameField),
-                       static_cast<QWidget*>(classField)})
+        label->setVisible(s.itemShown && normal);
+    for (QWidget* w : std::initializer_list<QWidget*>{surnameField, firstNameField})
         w->setVisible(s.namesShown);
+    classField->setVisible(s.namesShown && normal);
     for (QLabel* label : m_nameLabels)
-        label->setVisible(s.namesShown);
+        label->setVisible(label->buddy() == classField ? s.namesShown && normal : s.namesShown);
+    for (QLineEdit* field : {surnameField, firstNameField}) {
+        field->setReadOnly(normal);
+        field->setFocusPolicy(normal ? Qt::NoFocus : Qt::StrongFocus);
+    }
     itemBarcode->setStoredText(s.itemBarcode);
-    itemBarcode->setVisible(s.barcodesShown && !s.itemBarcode.isEmpty());
+    itemBarcode->setVisible(s.barcodesShown && !s.itemBarcode.isEmpty() && normal);
     borrowerBarcode->setStoredText(s.borrowerBarcode);
     borrowerBarcode->setVisible(s.borrowerBarcodeShown && !s.borrowerBarcode.isEmpty());
     takePhotoButton->setVisible(s.photoTools);
     chooseCameraButton->setVisible(s.photoTools);
     notLendableMark->setVisible(s.notLendable);
     commentMark->setVisible(s.commentMark);
-    searchButton->setVisible(s.searchShown);
-    lendButton->setVisible(s.lendShown);
+    searchButton->setVisible(s.searchShown && normal);
+    lendButton->setVisible(s.lendShown && normal);
+    forgotButton->setVisible(normal);
+    nameSearchButton->setVisible(!normal);
+    endNameSearchButton->setVisible(!normal);
+    emergencyButton->setVisible(s.emergencyShown);
+    if (batchBox->isChecked() != s.batch) {
+        const QSignalBlocker quiet(batchBox);
+        batchBox->setChecked(s.batch);
+    }
     setYellow(itemCodeField, s.itemYellow);
     setYellow(inventoryField, s.inventoryYellow);
     setYellow(issueField, s.issueYellow);
@@ -353,6 +482,9 @@ void LoanDeskPanel::push() {
         break;
     case Focus::Borrower:
         borrowerField->setFocus();
+        break;
+    case Focus::Surname:
+        surnameField->setFocus();
         break;
     case Focus::Search:
         searchButton->setFocus();

@@ -9,6 +9,8 @@
 
 class BarcodeView;
 class Library;
+class PanelHost;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -21,10 +23,16 @@ class ScanBurstFilter;
 class LoanDeskPanel : public Panel {
     Q_OBJECT
 public:
-    LoanDeskPanel(Library& library, QWidget* parent = nullptr);
+    // `host` shows the out and overdue lists for "0 livre"; without one (tests) that button
+    // only writes the files.
+    LoanDeskPanel(Library& library, PanelHost* host, QWidget* parent = nullptr);
 
     void prepare() override;
     LoanDesk& desk() { return m_desk; }
+    // "Import Emprunts_Urgence.csv": asks for the file and proposes its first loan.
+    void importEmergencyLoans();
+    // Caption of the command that opens the desk.
+    static QString commandCaption() { return QStringLiteral("&Emprunter"); }
 
     // "Rechercher" found a code nobody has catalogued and the user wants it catalogued now.
     // Set by the new-book entry when it exists; the desk is left as it is for the way back.
@@ -38,10 +46,16 @@ public:
     QLineEdit *dueDateField, *loanCountField, *lateCountField;
     QComboBox* durationChoice;
     QPushButton *searchButton, *lendButton, *cancelButton, *durationButton;
+    QPushButton *forgotButton, *nameSearchButton, *endNameSearchButton;
+    QPushButton *emergencyButton, *zeroLoansButton;
+    QCheckBox* batchBox;
     BarcodeView *itemBarcode, *borrowerBarcode;
     QLabel *cover, *notLendableMark, *photo, *commentMark;
     QList<QLabel*> thumbnails;
     QToolButton *takePhotoButton, *chooseCameraButton;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // One step of the desk: the fields typed so far go to the service, the step runs (a
@@ -53,9 +67,14 @@ private:
     void follow(LoanDesk::Next next);
     void showPicture(QLabel* label, const LoanDesk::Picture& picture, const QSize& size);
 
+    void zeroLoans();
+
     Library& m_library;
+    PanelHost* m_host;
     LoanDesk m_desk;
+    QString m_typedOnLend; // keys a scanner typed while "Emprunter" had the focus
     ScanInput m_input;
     ScanBurstFilter* m_burst;
     QList<QLabel*> m_itemLabels, m_nameLabels;
+    QLabel *m_codeLabel = nullptr, *m_borrowerLabel = nullptr;
 };

@@ -22,6 +22,10 @@ public:
     static constexpr const char* DeweyGlossary = "Dewey_glossaire.csv";
     static constexpr const char* DidYouKnow = "le_saviez_vous.txt";
     static constexpr const char* Publishers = "Editeurs_mini3.csv";
+    static constexpr const char* EmergencyLoans = "Emprunts_Urgence.csv";
+    // The pupils of a class who borrowed nothing today ("0 livre"); the name begins with a blank.
+    static constexpr const char* ZeroLoansList = " Emprunteurs_classe.csv";
+    static constexpr const char* OverduePage = "Livres_Retard.html";
 
     static constexpr const char* CoversDir = "livres/Jaquettes";
     static constexpr const char* BooksDir = "livres";

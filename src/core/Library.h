@@ -62,6 +62,11 @@ public:
     }
     void setServerUnreachable() { m_serverUnreachable = true; }
 
+    // The class chosen on the out and overdue lists; a loan outside batch mode chooses the
+    // class lent to, and "0 livre" lists that class.
+    QString listsClass() const { return m_listsClass; }
+    void setListsClass(const QString& classe) { m_listsClass = classe; }
+
     // The reference lists read at the last login.
     const ReferenceLists::Lists& referenceLists() const { return m_referenceLists; }
     void setReferenceLists(const ReferenceLists::Lists& lists) { m_referenceLists = lists; }
@@ -83,6 +88,7 @@ private:
     Texts m_texts;
     Role m_role = Role::Visitor;
     bool m_serverUnreachable = false;
+    QString m_listsClass;
     ReferenceLists::Lists m_referenceLists;
     QStringList m_keywordTable;
 };

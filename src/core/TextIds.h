@@ -11,6 +11,7 @@ enum TextA : int {
     A8 = 8,
     A55 = 55,   // "&Quitter": the full export written, before the folder
     A56 = 56,   // "&Quitter": after the file name
+    A57 = 57,   // a list of loans is ready (also "0 livre")
     A65 = 65,   // configuration: a password and its confirmation differ
     A66 = 66,   // configuration: empty administrator password
     A70 = 70,   // school panel: number not found, line 1

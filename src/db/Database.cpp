@@ -1,5 +1,6 @@
 #include "db/Database.h"
 
+#include "core/TextUtils.h"
 #include "db/DatabaseError.h"
 #include "db/Schema.h"
 #include "db/SortKey.h"
@@ -16,6 +17,18 @@
 namespace {
 int frCollation(void*, int n1, const void* p1, int n2, const void* p2) {
     return SortKey::compareUtf8(static_cast<const char*>(p1), n1, static_cast<const char*>(p2), n2);
+}
+
+// SEARCHKEY(text): the folded key names and titles typed by people are compared on.
+void searchKeyFunction(sqlite3_context* context, int, sqlite3_value** values) {
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const QByteArray key =
+        TextUtils::searchKey(QString::fromUtf8(text, sqlite3_value_bytes(values[0]))).toUtf8();
+    sqlite3_result_text(context, key.constData(), int(key.size()), SQLITE_TRANSIENT);
 }
 
 } // namespace
@@ -119,6 +132,9 @@ void Database::registerCollations() {
     if (!db || sqlite3_create_collation_v2(db, "FR", SQLITE_UTF8, nullptr, frCollation, nullptr) !=
                    SQLITE_OK)
         throw DatabaseError(QStringLiteral("Impossible d'installer l'ordre de tri français."));
+    if (sqlite3_create_function_v2(db, "SEARCHKEY", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   searchKeyFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DatabaseError(QStringLiteral("Impossible d'installer la recherche sur les noms."));
 }
 
 QSqlQuery Database::prepare(const QString& sql) const {

@@ -11,6 +11,9 @@ public:
     // The panel switch: every panel and floating box hidden, then `panel` shown.
     virtual void showPanel(QWidget* panel) = 0;
     virtual void showHome() = 0;
+    // The panel of a registered panel command (by caption), made on first use; null when
+    // there is none. Lets one feature's command show a panel it shares with another command.
+    virtual QWidget* panel(const QString& caption) = 0;
     // A box floating over the panels, hidden by the panel switch.
     virtual void addFloatingBox(QWidget* box) = 0;
     // The window that owns dialogs.

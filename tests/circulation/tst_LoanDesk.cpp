@@ -1,5 +1,7 @@
 #include "circulation/DeskLibrary.h"
+#include "circulation/EmergencyLoans.h"
 #include "circulation/LoanDesk.h"
+#include "circulation/ZeroLoans.h"
 #include "core/TextIds.h"
 #include "db/Database.h"
 #include "support/TestRegistry.h"
@@ -27,6 +29,12 @@ private slots:
     void scannedFieldsMoveTheFocus();
     void dueDates_data();
     void dueDates();
+    void nameSearchFindsTheBorrowerThenWaits();
+    void anotherCodeOnEmprunterIsSearchedNotLent();
+    void batchModeKeepsTheBorrower();
+    void emergencyPairsComeInOrder();
+    void emergencyFileIsRead();
+    void zeroLoansListsWhoBorrowedNothingToday();
 };
 
 namespace {
@@ -470,6 +478,167 @@ void TestLoanDesk::dueDates() {
     QVERIFY(desk.canLend());
     desk.lend();
     QCOMPARE(t.item(t.lone).DateRetour, due);
+}
+
+void TestLoanDesk::nameSearchFindsTheBorrowerThenWaits() {
+    DeskLibrary t;
+    LoanDesk desk(t.library);
+    searched(desk, DeskLibrary::Book, "", "", ""); // the book first, then "j'ai oublié mon N°"
+    t.prompter.clear();
+    LoanDesk::State& s = desk.state();
+    desk.startNameSearch();
+    QVERIFY(s.nameSearch);
+    QCOMPARE(s.focus, Focus::Surname);
+
+    // Typed without capitals or accents; the last match in table order is taken.
+    s.surname = "eleve";
+    s.firstName = "paul";
+    desk.runNameSearch();
+    QCOMPARE(s.borrower, QString("11"));
+    s.surname = "martin";
+    s.firstName = "lea";
+    desk.runNameSearch();
+    QCOMPARE(s.borrower, QString("12"));
+    QCOMPARE(s.surname, QString("MARTIN"));
+    QCOMPARE(s.firstName, QString::fromUtf8("Léa"));
+    QCOMPARE(s.classe, QString("CM1"));
+    QVERIFY(!s.nameSearch);
+    // Nothing is lent before "Rechercher" has found the borrower's number.
+    QVERIFY(!desk.canLend() && !s.lendShown && s.searchShown);
+    QCOMPARE(s.focus, Focus::Search);
+    QCOMPARE(desk.lend(), Next::Nothing);
+    QCOMPARE(t.item(t.third).NumEmprunteur, 0);
+    desk.search();
+    QVERIFY(desk.canLend());
+    desk.lend();
+    QCOMPARE(t.item(t.third).NumEmprunteur, 12);
+
+    // Nobody of that name: the search stays open; nothing typed ends it.
+    desk.startNameSearch();
+    s.surname = "zorro";
+    desk.runNameSearch();
+    QCOMPARE(t.prompter.texts(), QStringList{t.library.texts().a(A138)});
+    QVERIFY(s.nameSearch);
+    s.surname.clear();
+    desk.runNameSearch();
+    QVERIFY(!s.nameSearch);
+}
+
+void TestLoanDesk::anotherCodeOnEmprunterIsSearchedNotLent() {
+    DeskLibrary t;
+    LoanDesk desk(t.library);
+    searched(desk, DeskLibrary::Book, "", "12", "");
+    QCOMPARE(desk.confirm("9782253004226"), Next::Search);
+    QCOMPARE(desk.state().itemCode, QString("9782253004226"));
+    QVERIFY(!desk.canLend());
+    QCOMPARE(t.journal(), QByteArray());
+    desk.search();
+    // The same code again (repaired as the desk repairs it) lends it.
+    QCOMPARE(desk.confirm(QString::fromUtf8("çè_éé(\"àà'éé-")), Next::Nothing);
+    QCOMPARE(t.item(t.lone).NumEmprunteur, 12);
+    // An inventory label of the copy shown lends it too.
+    searched(desk, "", "3", "12", "");
+    QCOMPARE(desk.confirm("i3"), Next::Nothing);
+    QCOMPARE(t.item(t.third).NumEmprunteur, 12);
+}
+
+void TestLoanDesk::batchModeKeepsTheBorrower() {
+    DeskLibrary t;
+    LoanDesk desk(t.library);
+    desk.open();
+    LoanDesk::State& s = desk.state();
+    desk.setBatch(true);
+    QCOMPARE(t.prompter.texts(), QStringList{LoanDesk::batchText()});
+    s.itemCode = DeskLibrary::Book;
+    s.borrower = "12";
+    desk.search();
+    QCOMPARE(s.batchBorrower, QString("12"));
+    // After the loan the borrower stays and their loans are shown again.
+    QCOMPARE(desk.lend(), Next::Search);
+    QCOMPARE(s.borrower, QString("12"));
+    desk.search();
+    QCOMPARE(s.loanCount, QString("1")); // the book just lent
+    QCOMPARE(s.focus, Focus::ItemCode);
+    // A short code's Enter searches at once with the kept borrower.
+    s.itemCode = "00042";
+    QCOMPARE(desk.itemEnter(), Next::Search);
+    QCOMPARE(s.borrower, QString("12"));
+    desk.search();
+    QVERIFY(desk.canLend());
+
+    desk.setBatch(false);
+    QCOMPARE(s.borrower, QString());
+    QCOMPARE(s.batchBorrower, QString());
+    QVERIFY(!s.namesShown);
+}
+
+void TestLoanDesk::emergencyPairsComeInOrder() {
+    DeskLibrary t;
+    LoanDesk desk(t.library);
+    desk.open();
+    LoanDesk::State& s = desk.state();
+    QCOMPARE(desk.startEmergency({DeskLibrary::Book, "E012", "", "I6", "12"}), Next::Search);
+    QVERIFY(s.emergencyShown);
+    QCOMPARE(s.itemCode, QString(DeskLibrary::Book));
+    QCOMPARE(s.borrower, QString("12"));
+    desk.search();
+    desk.lend();
+    QCOMPARE(desk.nextEmergency(), Next::Search); // the empty line is skipped
+    QCOMPARE(s.itemCode, QString("I6"));
+    QCOMPARE(s.borrower, QString("12"));
+    desk.search();
+    desk.lend();
+    QCOMPARE(t.item(t.lone).NumEmprunteur, 12);
+    QCOMPARE(desk.nextEmergency(), Next::Nothing);
+    QVERIFY(!s.emergencyShown);
+}
+
+void TestLoanDesk::emergencyFileIsRead() {
+    const std::optional<QStringList> values =
+        EmergencyLoans::read(QString(FIXTURES_DIR) + "/Emprunts_Urgence.csv");
+    QVERIFY(values);
+    QCOMPARE(*values, (QStringList{DeskLibrary::Book, "E012", "I6", "12"}));
+
+    DeskLibrary t;
+    const QList<EmergencyLoans::Proposal> proposals = EmergencyLoans::check(t.db, *values);
+    QCOMPARE(proposals.size(), 2);
+    QCOMPARE(proposals[0].title, QString("Le Petit Prince"));
+    QCOMPARE(proposals[0].freeCopies, 1);
+    QCOMPARE(proposals[0].borrowerName, QString::fromUtf8("MARTIN Léa"));
+    QCOMPARE(proposals[1].title, QString("Germinal"));
+
+    // Without the "****" line every line is header.
+    const QString noMark = t.paths.path("sans_marque.csv");
+    QVERIFY(TestFiles::write(noMark, "9782070612758\r\n12\r\n"));
+    QCOMPARE(*EmergencyLoans::read(noMark), QStringList());
+    QVERIFY(!EmergencyLoans::read(t.paths.path("absent.csv")));
+}
+
+void TestLoanDesk::zeroLoansListsWhoBorrowedNothingToday() {
+    DeskLibrary t;
+    LoanDesk desk(t.library);
+    searched(desk, DeskLibrary::Book, "", "12", "");
+    desk.lend();
+    QCOMPARE(t.library.listsClass(), QString("CM1")); // the class lent to
+
+    ZeroLoans list(t.library);
+    QVERIFY(list.write("CM1").isOk());
+    QCOMPARE(list.names().size(), 11);
+    QVERIFY(!list.names().contains(QString::fromUtf8("MARTIN;Léa;CM1")));
+    QCOMPARE(list.listPath(), t.paths.dataDir() + "/ Emprunteurs_classe.csv");
+    QVERIFY(TestFiles::read(list.listPath()).startsWith("ELEVE1;Paul;CM1\r\nELEVE2;"));
+    const QByteArray page = TestFiles::read(list.pagePath());
+    QVERIFY(page.contains("<TITLE>ElEVES N'AYANT RIEN EMPRUNTE CE JOUR</TITLE>"));
+    QVERIFY(page.contains("ELEVE11;Paul;CM1<br>"));
+    QVERIFY(list.doneMessage().contains(" Emprunteurs_classe.csv"));
+
+    // The next day Léa is listed again.
+    t.clock.set(QDateTime(QDate(2024, 3, 6), QTime(9, 0)));
+    QVERIFY(list.write("CM1").isOk());
+    QVERIFY(list.names().contains(QString::fromUtf8("MARTIN;Léa;CM1")));
+    QVERIFY(TestFiles::read(list.pagePath())
+                .contains("MARTIN;L\xe9"
+                          "a;CM1<br>"));
 }
 
 PRETALIS_TEST(TestLoanDesk)

@@ -29,7 +29,7 @@ namespace {
 // The desk shown and active, as the menu opens it.
 struct Desk {
     DeskLibrary t;
-    LoanDeskPanel panel{t.library};
+    LoanDeskPanel panel{t.library, nullptr};
     Desk() {
         panel.resize(900, 700);
         panel.show();

@@ -1,0 +1,62 @@
+#include "circulation/ZeroLoans.h"
+
+#include "circulation/LoanDesk.h"
+#include "core/AppPaths.h"
+#include "core/Clock.h"
+#include "core/Library.h"
+#include "core/TextFile.h"
+#include "core/TextIds.h"
+#include "db/Statement.h"
+
+namespace {
+const QString kHeading = QStringLiteral("ElEVES N'AYANT RIEN EMPRUNTE CE JOUR");
+} // namespace
+
+QString ZeroLoans::listPath() const {
+    return m_library.paths().path(AppPaths::ZeroLoansList);
+}
+
+QString ZeroLoans::pagePath() const {
+    return m_library.paths().path(AppPaths::OverduePage);
+}
+
+Outcome ZeroLoans::write(const QString& classe) {
+    const QString today = LoanDesk::dateText(m_library.clock().today());
+    Statement pupils(m_library.db(),
+                     QStringLiteral("SELECT EmpNom, EmpPrenom, Classe, NumINE FROM Emprunteurs "
+                                    "WHERE Classe = ? ORDER BY NumEmprunteur"));
+    pupils.bind({classe.trimmed()});
+    m_names.clear();
+    QString rows;
+    while (pupils.next()) {
+        if (pupils.text(3).trimmed() == today)
+            continue; // borrowed today
+        const QString line =
+            pupils.text(0) + QLatin1Char(';') + pupils.text(1) + QLatin1Char(';') + pupils.text(2);
+        m_names << line;
+        rows += line.toHtmlEscaped() + QStringLiteral("<br>");
+    }
+
+    QString link;
+    const QString site = m_library.settings().server.webAddress;
+    if (!site.isEmpty())
+        link = QStringLiteral("<a href=\"%1\" target=\"_blank\">%1</a>").arg(site.toHtmlEscaped());
+    const QString page =
+        QStringLiteral("<HTML><HEAD><meta charset=\"windows-1252\"><TITLE>%1</TITLE>"
+                       "<style type=\"text/css\"><!--.Style1 {font-size: 36px}--></style></HEAD>"
+                       "<BODY><p>Page g&eacute;n&eacute;r&eacute;e par Pretalis :%2&nbsp;</p>"
+                       "<p class=\"Style1\">%1</p><table width=\"800\" border=\"1\">%3"
+                       "</table></BODY></HTML>")
+            .arg(kHeading, link, rows);
+
+    Outcome done = TextFile::writeLines(listPath(), m_names);
+    if (done)
+        done = TextFile::writeText(pagePath(), page, TextFile::Unmappable::HtmlEntity);
+    return done;
+}
+
+QString ZeroLoans::doneMessage() const {
+    const Texts& texts = m_library.texts();
+    return texts.a(A57) + QStringLiteral("\n\r") + texts.a(A55) + listPath() +
+           QStringLiteral("\r\n") + texts.a(A56);
+}
