@@ -146,6 +146,8 @@ void LoanDesk::computeDueDate() {
 void LoanDesk::recomputeDueDate() {
     computeDueDate();
     m_state.dueDateBlue = true;
+    // The next scan or Enter must not land on the button just clicked.
+    m_state.focus = m_state.lendShown ? Focus::Lend : Focus::ItemCode;
 }
 
 void LoanDesk::clearItemShown() {
@@ -173,6 +175,7 @@ void LoanDesk::open() {
     s.loanCount.clear();
     s.lateCount.clear();
     s.cover = {};
+    s.photo = {};
     s.thumbnails.clear();
     s.itemCode.clear();
     s.inventory.clear();
@@ -213,6 +216,9 @@ LoanDesk::Next LoanDesk::itemEnter() {
     State& s = m_state;
     if (isReturnDesk(s.itemCode))
         return Next::ReturnDesk;
+    // A stray Enter on an empty desk would send the next book into the borrower field.
+    if (s.itemCode.isEmpty() && isEmpty(s.inventory))
+        return Next::Nothing;
     s.itemCode = Codes::deskRepair(s.itemCode);
     if (startsWith(s.itemCode, 'E')) {
         // A borrower card scanned first: the book comes next, into the same field.
@@ -235,6 +241,11 @@ LoanDesk::Next LoanDesk::itemEnter() {
                 s.inventory =
                     labelled.isEmpty() ? QString() : QString::number(labelled.first().NumLivre);
                 s.borrower.clear();
+                if (labelled.isEmpty()) {
+                    message(m_library.texts().a(A140));
+                    s.focus = Focus::ItemCode;
+                    return Next::Nothing;
+                }
             }
         }
     }
@@ -617,9 +628,10 @@ std::optional<Item> LoanDesk::chooseCopy(bool byInventory) {
     for (const Item& row : rows) {
         if (isEmpty(row.EmpNom) && row.Empruntable)
             return row;
-        holders += row.EmpPrenom + QLatin1Char(' ') + row.EmpNom + QLatin1Char(' ') +
-                   row.EmpClasse + QStringLiteral(" N°: ") + QString::number(row.NumEmprunteur) +
-                   QStringLiteral("\r\n");
+        if (!isEmpty(row.EmpNom)) // a free copy that cannot be lent holds nobody
+            holders += row.EmpPrenom + QLatin1Char(' ') + row.EmpNom + QLatin1Char(' ') +
+                       row.EmpClasse + QStringLiteral(" N°: ") +
+                       QString::number(row.NumEmprunteur) + QStringLiteral("\r\n");
     }
     if (!rows.isEmpty() && rows.last().Empruntable) {
         const QString end = QStringLiteral("\r\n");
@@ -639,9 +651,14 @@ LoanDesk::Next LoanDesk::lend() {
     if (s.batch)
         s.borrower = s.batchBorrower;
     const bool byInventory = !isEmpty(s.inventory) && s.itemCode.isEmpty();
+    s.focus = Focus::Unchanged;
     const std::optional<Item> copy = chooseCopy(byInventory);
-    if (!copy)
+    if (!copy) {
+        // Refused: the next scan goes to the item field ("Emprunter" stays for another try).
+        if (s.focus == Focus::Unchanged)
+            s.focus = Focus::ItemCode;
         return Next::Nothing;
+    }
 
     bool ok = false;
     const int loans = copy->NbreFoisEmprunte.trimmed().toInt(&ok);
@@ -678,6 +695,7 @@ LoanDesk::Next LoanDesk::lend() {
     }
     if (refused) {
         message(m_library.texts().a(refused));
+        s.focus = Focus::ItemCode;
         return Next::Nothing;
     }
 
@@ -748,6 +766,8 @@ void LoanDesk::cancel() {
     s.barcodesShown = false;
     s.dueDateBlue = false;
     s.itemYellow = s.inventoryYellow = s.issueYellow = s.borrowerYellow = false;
+    s.loanCount.clear();
+    s.lateCount.clear();
     s.issueShown = false;
     s.thumbnails.clear();
 }
@@ -757,15 +777,28 @@ LoanDesk::Next LoanDesk::confirm(const QString& typed) {
     const QString code = Codes::deskRepair(Codes::trim(typed));
     if (code.isEmpty() || !m_ready)
         return lend();
+    if (startsWith(code, 'E')) {
+        // A card scanned onto "Emprunter": the same book for that borrower.
+        m_ready = false;
+        s.borrower = code.mid(1);
+        return Next::Search;
+    }
     const bool sameItem = startsWith(code, 'I') ? s.itemCode.isEmpty() && code.mid(1) == s.inventory
                                                 : code == s.itemCode;
-    if (sameItem)
+    // In batch mode the second scan of the book on the screen lends it; otherwise a scan never
+    // confirms a loan, Enter does.
+    if (sameItem && s.batch)
         return lend();
-    // Another book scanned onto "Emprunter": it is searched, never lent in place of the one
-    // on the screen.
+    // Another book scanned onto "Emprunter" is searched, never lent in place of the one on the
+    // screen.
     m_ready = false;
-    s.itemCode = code;
-    s.inventory.clear();
+    if (startsWith(code, 'I')) {
+        s.itemCode.clear();
+        s.inventory = code.mid(1);
+    } else {
+        s.itemCode = code;
+        s.inventory.clear();
+    }
     s.issue.clear();
     return Next::Search;
 }

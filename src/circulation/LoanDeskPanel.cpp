@@ -61,6 +61,7 @@ LoanDeskPanel::LoanDeskPanel(Library& library, PanelHost* host, QWidget* parent)
     inventoryField->setToolTip(scanHint);
     issueField = new QLineEdit(this);
     issueField->setMaximumWidth(90);
+    issueField->setPlaceholderText(QString::fromUtf8("N° du numéro"));
     titleField = shownOnly(this);
     authorField = shownOnly(this);
     genreField = shownOnly(this);

@@ -37,6 +37,7 @@ Outcome ZeroLoans::write(const QString& classe) {
         rows += line.toHtmlEscaped() + QStringLiteral("<br>");
     }
 
+    // The names go in one cell: text loose in a table is left out by some viewers.
     QString link;
     const QString site = m_library.settings().server.webAddress;
     if (!site.isEmpty())
@@ -45,8 +46,8 @@ Outcome ZeroLoans::write(const QString& classe) {
         QStringLiteral("<HTML><HEAD><meta charset=\"windows-1252\"><TITLE>%1</TITLE>"
                        "<style type=\"text/css\"><!--.Style1 {font-size: 36px}--></style></HEAD>"
                        "<BODY><p>Page g&eacute;n&eacute;r&eacute;e par Pretalis :%2&nbsp;</p>"
-                       "<p class=\"Style1\">%1</p><table width=\"800\" border=\"1\">%3"
-                       "</table></BODY></HTML>")
+                       "<p class=\"Style1\">%1</p><table width=\"800\" border=\"1\"><tr><td>%3"
+                       "</td></tr></table></BODY></HTML>")
             .arg(kHeading, link, rows);
 
     Outcome done = TextFile::writeLines(listPath(), m_names);

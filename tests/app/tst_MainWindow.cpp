@@ -10,6 +10,9 @@
 #include "app/Shutdown.h"
 #include "app/Startup.h"
 #include "app/TipsWindow.h"
+#include "circulation/DeskLibrary.h"
+#include "circulation/ListsPanel.h"
+#include "circulation/LoanDeskPanel.h"
 #include "core/ProfileFile.h"
 #include "core/TextFile.h"
 #include "db/ItemStore.h"
@@ -30,6 +33,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QtTest>
@@ -50,6 +54,7 @@ private slots:
     void wrongPasswordChangesNothing();
     void panelCommandsLeaveOnePanel();
     void captionEntriesReachTheirControls();
+    void loanDeskReachesItsListsAndEmergencyFiles();
 };
 
 void TestMainWindow::windowStartsWithTheOpenMenusOnly() {
@@ -197,9 +202,9 @@ void TestMainWindow::captionEntriesReachTheirControls() {
                  qPrintable(QString("C%1").arg(index)));
     // Entries whose controls all exist by now.
     for (int index :
-         {56,  57,  58,  59,  60,  61,  62,  63,  64,  65,  66,  67,  70,  71,  73,  74,
-          75,  77,  78,  96,  104, 224, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235,
-          236, 237, 238, 239, 240, 241, 242, 244, 245, 246, 247, 248, 249, 250, 252, 253})
+         {56,  57,  68,  69,  72,  76,  112, 117, 58,  59,  60,  61,  62,  63,  64,  65,  66,  67,
+          70,  71,  73,  74,  75,  77,  78,  96,  104, 224, 226, 227, 228, 229, 230, 231, 232, 233,
+          234, 235, 236, 237, 238, 239, 240, 241, 242, 244, 245, 246, 247, 248, 249, 250, 252, 253})
         QVERIFY2(table.count(index) == CaptionTable::expectedCount(index),
                  qPrintable(QString("C%1: %2").arg(index).arg(table.count(index))));
 
@@ -220,6 +225,35 @@ void TestMainWindow::captionEntriesReachTheirControls() {
     QCOMPARE(
         qobject_cast<SchoolPanel*>(window.panel(QString::fromUtf8("Coordonnées")))->search->text(),
         QString("C252"));
+}
+
+void TestMainWindow::loanDeskReachesItsListsAndEmergencyFiles() {
+    DeskLibrary t;
+    MainWindow window(t.library);
+    window.show();
+    window.command("&Emprunter")->trigger();
+    auto* desk = qobject_cast<LoanDeskPanel*>(window.panel("&Emprunter"));
+    QVERIFY(desk && desk->isVisible());
+
+    // "0 livre" shows the pupils of the class on the lists panel.
+    t.library.setListsClass("CM1");
+    desk->zeroLoansButton->click();
+    auto* lists = qobject_cast<ListsPanel*>(window.panel(ListsPanel::commandCaption()));
+    QVERIFY(lists && lists->isVisible() && !desk->isVisible());
+    QCOMPARE(lists->classChoice->currentText(), QString("CM1"));
+    QVERIFY(lists->page->toPlainText().contains("ELEVE1;Paul;CM1"));
+    QVERIFY(t.prompter.texts().last().contains(" Emprunteurs_classe.csv"));
+
+    // The emergency import is the administrator's; it opens the desk on the file's first loan.
+    QVERIFY(!window.menuAction("Import Emprunts_Urgence.csv")->isVisible());
+    t.library.setRole(Role::Administrator);
+    t.prompter.answer(QString(TESTS_DIR) + "/circulation/fixtures/Emprunts_Urgence.csv");
+    window.command("Import Emprunts_Urgence.csv")->trigger();
+    QCoreApplication::processEvents();
+    QVERIFY(desk->isVisible());
+    QVERIFY(desk->emergencyButton->isVisible());
+    QCOMPARE(desk->itemCodeField->text(), QString("9782070612758"));
+    QCOMPARE(desk->surnameField->text(), QString("MARTIN"));
 }
 
 PRETALIS_TEST(TestMainWindow)

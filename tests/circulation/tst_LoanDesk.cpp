@@ -341,6 +341,15 @@ void TestLoanDesk::lendRefusals_data() {
                              "Paul ELEVE3 CE2 N°: 3\r\n"
                              "Paul ELEVE4 CE2 N°: 4\r\n"
                              "Paul ELEVE4 CE2 N°: 4\r\n");
+    QTest::newRow("a free copy that cannot be lent holds nobody")
+        << DeskLibrary::Book << ""
+        << "UPDATE Table1 SET EmpNom = 'ELEVE4', EmpPrenom = 'Paul', EmpClasse = 'CE2', "
+           "NumEmprunteur = 4 WHERE NumLivre = 3"
+        << QString::fromUtf8("Tous les exemplaires de ce livre sont déjà sortis.\r\n"
+                             "Demandez à l'emprunteur de le rapporter\r\n"
+                             "ou choisissez un autre livre. Emprunteurs actuels :\r\n"
+                             "Paul ELEVE3 CE2 N°: 3\r\n"
+                             "Paul ELEVE4 CE2 N°: 4\r\n");
     QTest::newRow("no lendable copy")
         << "9782253004226"
         << ""
@@ -371,6 +380,7 @@ void TestLoanDesk::lendRefusals() {
     QCOMPARE(t.borrower(12).NbrEmpruntsTotal, 4);
     QCOMPARE(t.journal(), before);
     QVERIFY(desk.state().lendShown);
+    QCOMPARE(desk.state().focus, Focus::ItemCode); // the next scan goes to the item field
 }
 
 void TestLoanDesk::copyTakenMeanwhileWritesNothing() {
@@ -423,9 +433,16 @@ void TestLoanDesk::scannedFieldsMoveTheFocus() {
     QCOMPARE(s.borrower, QString("12"));
     QCOMPARE(s.focus, Focus::Borrower);
     s.itemCode = "I999";
-    desk.itemEnter();
+    QCOMPARE(desk.itemEnter(), Next::Nothing);
     QCOMPARE(s.inventory, QString());
     QCOMPARE(s.borrower, QString());
+    QCOMPARE(s.focus, Focus::ItemCode);
+    QCOMPARE(t.prompter.texts(), QStringList{t.library.texts().a(A140)});
+    t.prompter.clear();
+    // A stray Enter on the empty desk leaves the focus for the next book.
+    s.focus = Focus::Unchanged;
+    QCOMPARE(desk.itemEnter(), Next::Nothing);
+    QCOMPARE(s.focus, Focus::Unchanged);
 
     // The issue moves on from three characters.
     s.issue = "&é";
@@ -473,6 +490,7 @@ void TestLoanDesk::dueDates() {
     desk.recomputeDueDate();
     QCOMPARE(desk.state().dueDate, due.toString("dd/MM/yyyy"));
     QVERIFY(desk.state().dueDateBlue);
+    QCOMPARE(desk.state().focus, Focus::ItemCode);
     // "Rechercher" uses the same length and writes it with the loan.
     searched(desk, "9782253004226", "", "12", "");
     QVERIFY(desk.canLend());
@@ -527,18 +545,31 @@ void TestLoanDesk::nameSearchFindsTheBorrowerThenWaits() {
 void TestLoanDesk::anotherCodeOnEmprunterIsSearchedNotLent() {
     DeskLibrary t;
     LoanDesk desk(t.library);
+    LoanDesk::State& s = desk.state();
     searched(desk, DeskLibrary::Book, "", "12", "");
     QCOMPARE(desk.confirm("9782253004226"), Next::Search);
-    QCOMPARE(desk.state().itemCode, QString("9782253004226"));
+    QCOMPARE(s.itemCode, QString("9782253004226"));
     QVERIFY(!desk.canLend());
-    QCOMPARE(t.journal(), QByteArray());
     desk.search();
-    // The same code again (repaired as the desk repairs it) lends it.
-    QCOMPARE(desk.confirm(QString::fromUtf8("çè_éé(\"àà'éé-")), Next::Nothing);
+    // Outside batch mode even the same code only searches again: Enter lends.
+    QCOMPARE(desk.confirm("9782253004226"), Next::Search);
+    desk.search();
+    QCOMPARE(t.journal(), QByteArray());
+    // A card scanned onto "Emprunter" changes the borrower, not the book.
+    QCOMPARE(desk.confirm("E&"), Next::Search);
+    QCOMPARE(s.borrower, QString("1"));
+    QCOMPARE(s.itemCode, QString("9782253004226"));
+    desk.search();
+    QCOMPARE(s.surname, QString("ELEVE1"));
+
+    // In batch mode the second scan of the book shown (repaired as the desk repairs it) lends.
+    s.batch = true;
+    searched(desk, "9782253004226", "", "12", "");
+    QCOMPARE(desk.confirm(QString::fromUtf8("çè_éé(\"àà'éé-")), Next::Search);
     QCOMPARE(t.item(t.lone).NumEmprunteur, 12);
-    // An inventory label of the copy shown lends it too.
+    // An inventory label of the copy shown too.
     searched(desk, "", "3", "12", "");
-    QCOMPARE(desk.confirm("i3"), Next::Nothing);
+    QCOMPARE(desk.confirm("i3"), Next::Search);
     QCOMPARE(t.item(t.third).NumEmprunteur, 12);
 }
 

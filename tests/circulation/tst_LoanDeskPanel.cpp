@@ -1,9 +1,11 @@
 #include "circulation/DeskLibrary.h"
 #include "circulation/LoanDeskPanel.h"
+#include "core/TextIds.h"
 #include "support/ScanTyping.h"
 #include "support/TestRegistry.h"
 #include "ui/BarcodeView.h"
 
+#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +25,10 @@ private slots:
     void pressCodeWithItsIssue();
     void trailingReturnNeverLends();
     void unknownCodeSaysTheEntryIsNotThereYet();
+    void nameSearchThenEnterLends();
+    void batchLendsThreeBooksWithTwoScansEach();
+    void emergencyFileProposesItsLoans();
+    void zeroLoansWithoutAWindowWritesTheList();
 };
 
 namespace {
@@ -159,6 +165,92 @@ void TestLoanDeskPanel::unknownCodeSaysTheEntryIsNotThereYet() {
     QCOMPARE(texts.first(), d.t.library.texts().b(B21));
     QVERIFY(texts.last().contains("9780000000002"));
     QCOMPARE(d.t.journal(), QByteArray());
+}
+
+void TestLoanDeskPanel::nameSearchThenEnterLends() {
+    Desk d;
+    QVERIFY(scan(DeskLibrary::Book));
+    d.panel.forgotButton->click();
+    ScanTyping::settle();
+    QCOMPARE(d.focused(), d.panel.surnameField);
+    QVERIFY(!d.panel.itemCodeField->isVisible());
+    QVERIFY(scan("mar")); // typed, then Enter
+    QCOMPARE(d.panel.surnameField->text(), QString("MARTIN"));
+    QCOMPARE(d.focused(), d.panel.searchButton);
+    QVERIFY(!d.panel.lendButton->isVisible());
+    QVERIFY(press(Qt::Key_Return)); // "Rechercher"
+    QCOMPARE(d.focused(), d.panel.lendButton);
+    QVERIFY(press(Qt::Key_Return)); // "Emprunter"
+    checkBookLentToLea(d);
+}
+
+void TestLoanDeskPanel::batchLendsThreeBooksWithTwoScansEach() {
+    Desk d;
+    d.panel.batchBox->click();
+    QCOMPARE(d.t.prompter.texts(), QStringList{LoanDesk::batchText()});
+    QVERIFY(scan(DeskLibrary::Book));
+    QVERIFY(scan(QString::fromUtf8("E&é")));
+    QCOMPARE(d.focused(), d.panel.lendButton);
+    // Another book scanned onto "Emprunter" is searched, never lent in place of the one shown.
+    QTest::qWait(ScanBurstFilter::QuietMs + 50);
+    QVERIFY(scan("9782253004226"));
+    QCOMPARE(d.panel.titleField->text(), QString("Germinal"));
+    QCOMPARE(d.t.journal(), QByteArray());
+
+    // Each book is scanned twice: the first scan searches, the second (onto the focused
+    // "Emprunter", once the pupil has looked) lends it.
+    bool first = true;
+    for (const char* code : {"9782253004226", DeskLibrary::Book, "00042"}) {
+        if (!first)
+            QVERIFY(scan(code));
+        first = false;
+        QCOMPARE(d.focused(), d.panel.lendButton);
+        QTest::qWait(ScanBurstFilter::QuietMs + 50);
+        QVERIFY(scan(code));
+        QCOMPARE(d.focused(), d.panel.itemCodeField);
+        QCOMPARE(d.panel.borrowerField->text(), QString("12"));
+    }
+    QCOMPARE(d.t.item(d.t.third).NumEmprunteur, 12);
+    QCOMPARE(d.t.item(d.t.lone).NumEmprunteur, 12);
+    QCOMPARE(d.t.item(d.t.internal).NumEmprunteur, 12);
+    QCOMPARE(d.t.borrower(12).NbrEmpruntsEnCours, 4);
+    QCOMPARE(d.t.journalLines().size(), 3);
+    QCOMPARE(d.panel.loanCountField->text(), QString("3")); // the situation shown again
+}
+
+void TestLoanDeskPanel::emergencyFileProposesItsLoans() {
+    Desk d;
+    d.t.prompter.answer(QString(FIXTURES_DIR) + "/Emprunts_Urgence.csv");
+    d.panel.importEmergencyLoans();
+    ScanTyping::settle();
+    QVERIFY(d.panel.emergencyButton->isVisible());
+    QCOMPARE(d.panel.titleField->text(), QString("Le Petit Prince"));
+    QCOMPARE(d.focused(), d.panel.lendButton);
+    QVERIFY(press(Qt::Key_Return));
+    checkBookLentToLea(d);
+
+    d.panel.emergencyButton->click();
+    ScanTyping::settle();
+    QCOMPARE(d.panel.titleField->text(), QString("Germinal"));
+    QVERIFY(press(Qt::Key_Return));
+    QCOMPARE(d.t.item(d.t.lone).NumEmprunteur, 12);
+    d.panel.emergencyButton->click();
+    ScanTyping::settle();
+    QVERIFY(!d.panel.emergencyButton->isVisible());
+    QCOMPARE(d.t.journalLines().size(), 2);
+
+    // A file that is not there.
+    d.t.prompter.answer(d.t.paths.path("absent.csv"));
+    d.panel.importEmergencyLoans();
+    QCOMPARE(d.t.prompter.texts().last(), QString("Ce fichier n'existe pas"));
+}
+
+void TestLoanDeskPanel::zeroLoansWithoutAWindowWritesTheList() {
+    Desk d;
+    d.t.library.setListsClass("CM1");
+    d.panel.zeroLoansButton->click();
+    QVERIFY(TestFiles::read(d.t.paths.path(" Emprunteurs_classe.csv")).startsWith("ELEVE1;"));
+    QVERIFY(d.t.prompter.texts().last().contains(" Emprunteurs_classe.csv"));
 }
 
 PRETALIS_TEST(TestLoanDeskPanel)
