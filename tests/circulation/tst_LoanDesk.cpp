@@ -491,6 +491,11 @@ void TestLoanDesk::dueDates() {
     QCOMPARE(desk.state().dueDate, due.toString("dd/MM/yyyy"));
     QVERIFY(desk.state().dueDateBlue);
     QCOMPARE(desk.state().focus, Focus::ItemCode);
+    // The desk starts from the settings' length.
+    LoanDesk fresh(t.library);
+    t.library.settings().loanDuration = duration;
+    fresh.open();
+    QCOMPARE(fresh.state().duration, duration.isEmpty() ? QString("7 jours") : duration);
     // "Rechercher" uses the same length and writes it with the loan.
     searched(desk, "9782253004226", "", "12", "");
     QVERIFY(desk.canLend());
