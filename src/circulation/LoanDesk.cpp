@@ -1,5 +1,7 @@
 #include "circulation/LoanDesk.h"
 
+#include "circulation/DeskSupport.h"
+
 #include "catalogue/Codes.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
@@ -16,34 +18,8 @@
 #include <QFileInfo>
 
 namespace {
-const QString kReturnDesk = QStringLiteral("RETPRET");
+using namespace DeskSupport;
 
-bool isReturnDesk(const QString& text) {
-    return text.compare(kReturnDesk, Qt::CaseInsensitive) == 0;
-}
-bool startsWith(const QString& text, char letter) {
-    return text.startsWith(QLatin1Char(letter), Qt::CaseInsensitive);
-}
-bool isPeriodical(const QString& code) {
-    return code.startsWith(QLatin1String("378")) || code.startsWith(QLatin1String("379"));
-}
-// A number typed or scanned at the desk (an inventory or a borrower number).
-std::optional<qint64> number(const QString& text) {
-    bool ok = false;
-    const qint64 n = Codes::trim(text).toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
-bool isEmpty(const QString& text) {
-    return Codes::trim(text).isEmpty();
-}
-// `text` as the start of a LIKE pattern: its own wildcards are letters.
-QString startsLike(const QString& text) {
-    QString pattern = text;
-    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('%'), QLatin1String("\\%"))
-        .replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return pattern + QLatin1Char('%');
-}
 QString cutTo(const char* table, const char* column, const QString& value) {
     return Schema::cut(QString::fromLatin1(table), QString::fromLatin1(column), value);
 }
@@ -79,22 +55,6 @@ struct LoanDesk::Queries {
     static QString items(const char* rest) {
         return Item::fields().selectSql(QString::fromLatin1(rest));
     }
-    static QList<Item> rows(Statement& statement, const QVariantList& values) {
-        statement.bind(values);
-        QList<Item> found;
-        while (statement.next())
-            found << Item::fields().read(statement);
-        return found;
-    }
-    static std::optional<Borrower> first(Statement& statement, const QVariantList& values) {
-        statement.bind(values);
-        std::optional<Borrower> found;
-        if (statement.next())
-            found = Borrower::fields().read(statement);
-        statement.reset();
-        return found;
-    }
-
     sqlite3* handle;
     Statement byCode, byCodeInOrder, byCodeAndIssue, byNumber, loansOf;
     Statement borrower, borrowerByPrefix, borrowerByName;
@@ -129,7 +89,7 @@ int LoanDesk::loanDays(const QString& duration) {
 }
 
 QString LoanDesk::dateText(const QDate& date) {
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
+    return DeskSupport::dateText(date);
 }
 
 void LoanDesk::message(const QString& text) const {
@@ -200,7 +160,7 @@ void LoanDesk::open() {
 
 LoanDesk::Next LoanDesk::itemChanged() {
     State& s = m_state;
-    if (isReturnDesk(s.itemCode))
+    if (isSwitchCard(s.itemCode))
         return Next::ReturnDesk;
     if (s.itemCode.size() <= 12)
         return Next::Nothing;
@@ -214,10 +174,10 @@ LoanDesk::Next LoanDesk::itemChanged() {
 
 LoanDesk::Next LoanDesk::itemEnter() {
     State& s = m_state;
-    if (isReturnDesk(s.itemCode))
+    if (isSwitchCard(s.itemCode))
         return Next::ReturnDesk;
     // A stray Enter on an empty desk would send the next book into the borrower field.
-    if (s.itemCode.isEmpty() && isEmpty(s.inventory))
+    if (s.itemCode.isEmpty() && isBlank(s.inventory))
         return Next::Nothing;
     s.itemCode = Codes::deskRepair(s.itemCode);
     if (startsWith(s.itemCode, 'E')) {
@@ -233,11 +193,10 @@ LoanDesk::Next LoanDesk::itemEnter() {
         Queries& q = queries();
         const std::optional<qint64> n = number(s.inventory);
         const QString typed = Codes::trim(s.inventory);
-        if (!n || Queries::rows(q.byNumber, {*n}).isEmpty()) {
-            const QList<Item> byCode = Queries::rows(q.byCodeInOrder, {typed});
+        if (!n || items(q.byNumber, {*n}).isEmpty()) {
+            const QList<Item> byCode = items(q.byCodeInOrder, {typed});
             if (byCode.isEmpty()) {
-                const QList<Item> labelled =
-                    Queries::rows(q.byCodeInOrder, {QLatin1Char('I') + typed});
+                const QList<Item> labelled = items(q.byCodeInOrder, {QLatin1Char('I') + typed});
                 s.inventory =
                     labelled.isEmpty() ? QString() : QString::number(labelled.first().NumLivre);
                 s.borrower.clear();
@@ -287,7 +246,7 @@ bool LoanDesk::resolveSurnamePrefix() {
     if (text.size() <= 2 || text.at(0) < QLatin1Char('A') || text.at(0) > QLatin1Char('Z'))
         return true;
     const std::optional<Borrower> found =
-        Queries::first(queries().borrowerByPrefix, {startsLike(text)});
+        firstBorrower(queries().borrowerByPrefix, {startsLike(text)});
     if (!found) {
         message(m_library.texts().a(A138));
         s.borrower.clear();
@@ -298,35 +257,20 @@ bool LoanDesk::resolveSurnamePrefix() {
 }
 
 LoanDesk::Picture LoanDesk::coverOf(const QString& images) const {
-    const AppPaths& paths = m_library.paths();
-    const QString folder = QString::fromLatin1(AppPaths::CoversDir);
-    const QString name = Codes::trim(images);
-    if (!name.isEmpty() && AppPaths::isSafeFileName(name) &&
-        QFileInfo::exists(paths.path(folder + QLatin1Char('/') + name)))
-        return {folder, name, {}};
-    return {folder, QString::fromLatin1(AppPaths::NoPicture), {}};
+    return cover(m_library.paths(), images);
 }
 
 LoanDesk::Picture LoanDesk::photoOf(const QString& surname, const QString& firstName) {
-    const AppPaths& paths = m_library.paths();
-    const QString folder = QString::fromLatin1(AppPaths::BorrowerPhotosDir);
-    const QString name = surname + QLatin1Char('_') + firstName + QStringLiteral(".jpg");
-    if (AppPaths::isSafeFileName(name) &&
-        QFileInfo::exists(paths.path(folder + QLatin1Char('/') + name))) {
-        m_state.photoTools = false;
-        return {folder, name, {}};
-    }
-    m_state.photoTools = true; // no photo yet: offer to take one
-    const QString fallback = QString::fromLatin1(AppPaths::NoPicture);
-    if (QFileInfo::exists(paths.path(folder + QLatin1Char('/') + fallback)))
-        return {folder, fallback, {}};
-    return {QString::fromLatin1(AppPaths::BorrowerFallbackDir), fallback, {}};
+    bool missing = false;
+    const Picture found = photo(m_library.paths(), surname, firstName, &missing);
+    m_state.photoTools = missing; // no photo yet: offer to take one
+    return found;
 }
 
 void LoanDesk::loanSummary(const QList<Item>* loansRead) {
     State& s = m_state;
     s.borrower = Codes::deskRepair(s.borrower.toUpper());
-    if (isEmpty(s.borrower)) {
+    if (isBlank(s.borrower)) {
         message(m_library.texts().a(A139));
         return;
     }
@@ -334,7 +278,7 @@ void LoanDesk::loanSummary(const QList<Item>* loansRead) {
     int count = 0, late = 0;
     const QDate today = m_library.clock().today();
     if (const std::optional<qint64> n = number(s.borrower)) {
-        const QList<Item> loans = loansRead ? *loansRead : Queries::rows(queries().loansOf, {*n});
+        const QList<Item> loans = loansRead ? *loansRead : items(queries().loansOf, {*n});
         for (const Item& loan : loans) {
             ++count;
             const QDate due = loan.DateRetour.isValid() ? loan.DateRetour : today;
@@ -356,7 +300,7 @@ void LoanDesk::loanSummary(const QList<Item>* loansRead) {
 void LoanDesk::situationDisplay() {
     State& s = m_state;
     const std::optional<qint64> n = number(s.borrower);
-    const QList<Item> loans = n ? Queries::rows(queries().loansOf, {*n}) : QList<Item>();
+    const QList<Item> loans = n ? items(queries().loansOf, {*n}) : QList<Item>();
     if (!n) {
         message(m_library.texts().a(A138));
         s.borrower.clear();
@@ -375,7 +319,7 @@ void LoanDesk::situationDisplay() {
     s.classe = last.EmpClasse;
     m_borrowerMail = last.Photo_rangement;
     s.firstName = last.EmpPrenom;
-    if (!isEmpty(s.surname)) {
+    if (!isBlank(s.surname)) {
         s.photo = photoOf(last.EmpNom, last.EmpPrenom);
         s.borrowerBarcodeShown = true;
     } else {
@@ -388,12 +332,12 @@ void LoanDesk::situationDisplay() {
 
 void LoanDesk::findBorrower() {
     State& s = m_state;
-    if (isEmpty(s.borrower))
+    if (isBlank(s.borrower))
         return;
     const std::optional<qint64> n = number(s.borrower);
     const std::optional<Borrower> found =
-        n ? Queries::first(queries().borrower, {*n}) : std::nullopt;
-    if (found && !isEmpty(found->EmpNom)) {
+        n ? firstBorrower(queries().borrower, {*n}) : std::nullopt;
+    if (found && !isBlank(found->EmpNom)) {
         m_borrowerNumber = found->NumEmprunteur;
         m_borrowerMail = found->Mail;
         s.borrower = QString::number(found->NumEmprunteur);
@@ -427,7 +371,7 @@ LoanDesk::Next LoanDesk::search() {
     s.searchShown = true;
     m_borrowerNumber = 0;
     computeDueDate();
-    if (isReturnDesk(s.itemCode))
+    if (isSwitchCard(s.itemCode))
         return Next::ReturnDesk;
 
     // The fields as a scanner or a person left them.
@@ -454,9 +398,9 @@ LoanDesk::Next LoanDesk::search() {
 
     Queries& q = queries();
     bool found = false;
-    if (!isEmpty(s.inventory) && s.itemCode.isEmpty()) {
+    if (!isBlank(s.inventory) && s.itemCode.isEmpty()) {
         const std::optional<qint64> n = number(s.inventory);
-        if (!n || Queries::rows(q.byNumber, {*n}).isEmpty()) {
+        if (!n || items(q.byNumber, {*n}).isEmpty()) {
             message(texts.a(A140));
             s.borrower.clear();
             return Next::Nothing;
@@ -467,17 +411,17 @@ LoanDesk::Next LoanDesk::search() {
         s.itemCode.remove(0, 1);
     s.borrower = Codes::deskRepair(s.borrower);
     const bool borrowerKnown = resolveSurnamePrefix();
-    if (!borrowerKnown && s.itemCode.isEmpty() && isEmpty(s.inventory))
+    if (!borrowerKnown && s.itemCode.isEmpty() && isBlank(s.inventory))
         return Next::Nothing;
 
     // A borrower alone: what they hold.
-    if (s.itemCode.isEmpty() && isEmpty(s.inventory) && !isEmpty(s.borrower)) {
+    if (s.itemCode.isEmpty() && isBlank(s.inventory) && !isBlank(s.borrower)) {
         situationDisplay();
         return Next::Nothing;
     }
 
-    if (!s.itemCode.isEmpty() && s.itemCode.size() <= 5 && isEmpty(s.inventory)) {
-        const QList<Item> rows = Queries::rows(q.byCode, {Codes::trim(s.itemCode)});
+    if (!s.itemCode.isEmpty() && s.itemCode.size() <= 5 && isBlank(s.inventory)) {
+        const QList<Item> rows = items(q.byCode, {Codes::trim(s.itemCode)});
         if (!rows.isEmpty()) {
             s.itemCode = rows.first().Isbn13;
             s.inventory = QString::number(rows.first().NumLivre);
@@ -485,7 +429,7 @@ LoanDesk::Next LoanDesk::search() {
         }
     }
     if (!found) {
-        if (s.itemCode.isEmpty() && isEmpty(s.inventory)) {
+        if (s.itemCode.isEmpty() && isBlank(s.inventory)) {
             s.focus = Focus::ItemCode;
             s.itemYellow = s.inventoryYellow = true;
             return Next::Nothing;
@@ -517,26 +461,23 @@ LoanDesk::Next LoanDesk::search() {
     // The copies.
     QList<Item> rows;
     if (isPeriodical(s.itemCode)) {
-        s.issue = Codes::deskRepair(s.issue);
-        if (s.issue.startsWith(QLatin1Char('0'))) {
-            s.issue = s.issue.mid(1, s.issue.size() - 2);
+        bool scanned = false;
+        s.issue = issueCode(s.issue, &scanned);
+        if (scanned)
             s.focus = Focus::Borrower;
-        }
         if (s.issue.isEmpty()) {
             s.issueShown = true;
             s.focus = Focus::Issue;
             s.issueYellow = true;
             return Next::Nothing;
         }
-        if (!s.issue.startsWith(QLatin1Char('*')))
-            s.issue = Codes::code39Text(s.issue.rightJustified(5, QLatin1Char('0')));
         s.issueShown = true;
         s.issueYellow = false;
-        rows = Queries::rows(q.byCodeAndIssue, {s.itemCode, Codes::trim(s.issue)});
-    } else if (!isEmpty(s.inventory) && s.itemCode.isEmpty()) {
-        rows = Queries::rows(q.byNumber, {number(s.inventory).value_or(0)});
+        rows = items(q.byCodeAndIssue, {s.itemCode, Codes::trim(s.issue)});
+    } else if (!isBlank(s.inventory) && s.itemCode.isEmpty()) {
+        rows = items(q.byNumber, {number(s.inventory).value_or(0)});
     } else {
-        rows = Queries::rows(q.byCode, {s.itemCode});
+        rows = items(q.byCode, {s.itemCode});
     }
     std::optional<Item> shown;
     if (!rows.isEmpty()) {
@@ -555,17 +496,17 @@ LoanDesk::Next LoanDesk::search() {
         s.itemBarcode.clear();
     }
 
-    if (isEmpty(s.title)) {
+    if (isBlank(s.title)) {
         // An internal number typed without its leading zeros.
         if (!s.itemCode.isEmpty() && s.itemCode.size() < 5) {
             s.itemCode = Codes::internalNumber(s.itemCode);
-            const QList<Item> padded = Queries::rows(q.byCode, {s.itemCode});
+            const QList<Item> padded = items(q.byCode, {s.itemCode});
             shown = padded.isEmpty() ? std::nullopt : std::optional<Item>(padded.last());
             s.title = shown ? shown->Titre : QString();
             s.author = shown ? shown->Auteur : QString();
             s.itemBarcode = shown ? shown->CodeBarres : QString();
         }
-        if (isEmpty(s.title)) {
+        if (isBlank(s.title)) {
             const bool catalogue = m_library.prompter().confirm(texts.b(B21), texts.b(B22));
             if (catalogue && s.itemCode.startsWith(QLatin1String("978"))) {
                 s.focus = Focus::Borrower;
@@ -598,13 +539,13 @@ std::optional<Item> LoanDesk::chooseCopy(bool byInventory) {
     const Texts& texts = m_library.texts();
     Queries& q = queries();
     if (byInventory) {
-        const QList<Item> rows = Queries::rows(q.byNumber, {number(s.inventory).value_or(0)});
+        const QList<Item> rows = items(q.byNumber, {number(s.inventory).value_or(0)});
         if (rows.isEmpty()) {
             message(texts.a(A140));
             return std::nullopt;
         }
         const Item& copy = rows.first();
-        if (!isEmpty(copy.EmpNom) || !copy.Empruntable) {
+        if (!isBlank(copy.EmpNom) || !copy.Empruntable) {
             message(texts.a(A128) + QString::number(copy.NumEmprunteur) + QLatin1Char(' ') +
                     copy.EmpNom + QLatin1Char(' ') + copy.EmpPrenom);
             return std::nullopt;
@@ -614,21 +555,21 @@ std::optional<Item> LoanDesk::chooseCopy(bool byInventory) {
     s.itemCode = Codes::trim(s.itemCode);
     QList<Item> rows;
     if (isPeriodical(s.itemCode)) {
-        if (isEmpty(s.issue)) {
+        if (isBlank(s.issue)) {
             s.issueShown = true;
             s.focus = Focus::Issue;
             s.issueYellow = true;
             return std::nullopt;
         }
-        rows = Queries::rows(q.byCodeAndIssue, {s.itemCode, Codes::trim(s.issue)});
+        rows = items(q.byCodeAndIssue, {s.itemCode, Codes::trim(s.issue)});
     } else {
-        rows = Queries::rows(q.byCodeInOrder, {s.itemCode});
+        rows = items(q.byCodeInOrder, {s.itemCode});
     }
     QString holders;
     for (const Item& row : rows) {
-        if (isEmpty(row.EmpNom) && row.Empruntable)
+        if (isBlank(row.EmpNom) && row.Empruntable)
             return row;
-        if (!isEmpty(row.EmpNom)) // a free copy that cannot be lent holds nobody
+        if (!isBlank(row.EmpNom)) // a free copy that cannot be lent holds nobody
             holders += row.EmpPrenom + QLatin1Char(' ') + row.EmpNom + QLatin1Char(' ') +
                        row.EmpClasse + QStringLiteral(" N°: ") +
                        QString::number(row.NumEmprunteur) + QStringLiteral("\r\n");
@@ -650,7 +591,7 @@ LoanDesk::Next LoanDesk::lend() {
         return Next::Nothing; // "Emprunter" follows a search that found the copy and borrower
     if (s.batch)
         s.borrower = s.batchBorrower;
-    const bool byInventory = !isEmpty(s.inventory) && s.itemCode.isEmpty();
+    const bool byInventory = !isBlank(s.inventory) && s.itemCode.isEmpty();
     s.focus = Focus::Unchanged;
     const std::optional<Item> copy = chooseCopy(byInventory);
     if (!copy) {
@@ -826,7 +767,7 @@ void LoanDesk::runNameSearch() {
         return;
     }
     const std::optional<Borrower> found =
-        Queries::first(queries().borrowerByName, {startsLike(surname), startsLike(firstName)});
+        firstBorrower(queries().borrowerByName, {startsLike(surname), startsLike(firstName)});
     if (!found) {
         message(m_library.texts().a(A138));
         s.focus = Focus::Surname;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "circulation/DeskSupport.h"
 #include "db/Borrower.h"
 #include "db/Item.h"
 
@@ -21,13 +22,7 @@ class LoanDesk {
 public:
     enum class Focus { Unchanged, ItemCode, Issue, Borrower, Surname, Search, Lend };
 
-    // A picture of the data folder: a file name in a folder (the panel loads it).
-    struct Picture {
-        QString folder;
-        QString name;
-        QString hint;
-        bool isEmpty() const { return name.isEmpty(); }
-    };
+    using Picture = DeskSupport::Picture;
 
     struct State {
         // Typed or scanned, and rewritten by the steps.

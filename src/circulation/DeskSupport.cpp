@@ -1,0 +1,100 @@
+#include "circulation/DeskSupport.h"
+
+#include "catalogue/Codes.h"
+#include "core/AppPaths.h"
+#include "db/Statement.h"
+
+#include <QDate>
+#include <QFileInfo>
+
+namespace DeskSupport {
+
+bool isSwitchCard(const QString& text) {
+    return text.compare(QLatin1String("RETPRET"), Qt::CaseInsensitive) == 0;
+}
+
+bool startsWith(const QString& text, char letter) {
+    return text.startsWith(QLatin1Char(letter), Qt::CaseInsensitive);
+}
+
+bool isPeriodical(const QString& code) {
+    return code.startsWith(QLatin1String("378")) || code.startsWith(QLatin1String("379"));
+}
+
+std::optional<qint64> number(const QString& text) {
+    bool ok = false;
+    const qint64 n = Codes::trim(text).toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+bool isBlank(const QString& text) {
+    return Codes::trim(text).isEmpty();
+}
+
+QString startsLike(const QString& text) {
+    QString pattern = text;
+    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('%'), QLatin1String("\\%"))
+        .replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return pattern + QLatin1Char('%');
+}
+
+QString dateText(const QDate& date) {
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString issueCode(const QString& typed, bool* scanned) {
+    QString issue = Codes::deskRepair(typed);
+    const bool fromBarcode = issue.startsWith(QLatin1Char('0'));
+    if (fromBarcode)
+        issue = issue.mid(1, issue.size() - 2);
+    if (scanned)
+        *scanned = fromBarcode;
+    if (!issue.isEmpty() && !issue.startsWith(QLatin1Char('*')))
+        issue = Codes::code39Text(issue.rightJustified(5, QLatin1Char('0')));
+    return issue;
+}
+
+Picture cover(const AppPaths& paths, const QString& images) {
+    const QString folder = QString::fromLatin1(AppPaths::CoversDir);
+    const QString name = Codes::trim(images);
+    if (!name.isEmpty() && AppPaths::isSafeFileName(name) &&
+        QFileInfo::exists(paths.path(folder + QLatin1Char('/') + name)))
+        return {folder, name, {}};
+    return {folder, QString::fromLatin1(AppPaths::NoPicture), {}};
+}
+
+Picture photo(const AppPaths& paths, const QString& surname, const QString& firstName,
+              bool* missing) {
+    const QString folder = QString::fromLatin1(AppPaths::BorrowerPhotosDir);
+    const QString name = surname + QLatin1Char('_') + firstName + QStringLiteral(".jpg");
+    const bool found = AppPaths::isSafeFileName(name) &&
+                       QFileInfo::exists(paths.path(folder + QLatin1Char('/') + name));
+    if (missing)
+        *missing = !found;
+    if (found)
+        return {folder, name, {}};
+    const QString fallback = QString::fromLatin1(AppPaths::NoPicture);
+    if (QFileInfo::exists(paths.path(folder + QLatin1Char('/') + fallback)))
+        return {folder, fallback, {}};
+    return {QString::fromLatin1(AppPaths::BorrowerFallbackDir), fallback, {}};
+}
+
+QList<Item> items(Statement& statement, const QVariantList& values) {
+    statement.bind(values);
+    QList<Item> found;
+    while (statement.next())
+        found << Item::fields().read(statement);
+    return found;
+}
+
+std::optional<Borrower> firstBorrower(Statement& statement, const QVariantList& values) {
+    statement.bind(values);
+    std::optional<Borrower> found;
+    if (statement.next())
+        found = Borrower::fields().read(statement);
+    statement.reset();
+    return found;
+}
+
+} // namespace DeskSupport

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "db/Borrower.h"
+#include "db/Item.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+class AppPaths;
+class Statement;
+
+// What the loan and return desks share: how scanned texts are read, the pictures they show and
+// the reading of their prepared statements.
+namespace DeskSupport {
+
+// A picture of the data folder: a file name in a folder (the panel loads it), with its hint.
+struct Picture {
+    QString folder;
+    QString name;
+    QString hint;
+    bool isEmpty() const { return name.isEmpty(); }
+};
+
+// "RETPRET", the card that switches desks, in any case.
+bool isSwitchCard(const QString& text);
+// Prefixes ("E", "I") in any case.
+bool startsWith(const QString& text, char letter);
+bool isPeriodical(const QString& code);
+// A number typed or scanned (an inventory or a borrower number); nothing when it is not one.
+std::optional<qint64> number(const QString& text);
+bool isBlank(const QString& text);
+// `text` as the start of a LIKE pattern: its own wildcards are letters.
+QString startsLike(const QString& text);
+// The date text every loan and return writes: dd/MM/yyyy.
+QString dateText(const QDate& date);
+
+// A periodical's issue as `Isbn10` holds it: the scanned form ("0", five digits, a check
+// digit) loses its first and last characters, then "*" + five digits + "*". `scanned` tells
+// the caller the issue came from its own barcode. Empty stays empty.
+QString issueCode(const QString& typed, bool* scanned = nullptr);
+
+// The cover of an item (`Images`), else the placeholder of the covers folder.
+Picture cover(const AppPaths& paths, const QString& images);
+// A borrower's photo, else the placeholder; `missing` says the borrower has none yet.
+Picture photo(const AppPaths& paths, const QString& surname, const QString& firstName,
+              bool* missing = nullptr);
+
+// Every row of `statement` run with `values`.
+QList<Item> items(Statement& statement, const QVariantList& values);
+std::optional<Borrower> firstBorrower(Statement& statement, const QVariantList& values);
+
+} // namespace DeskSupport
