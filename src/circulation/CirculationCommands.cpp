@@ -3,6 +3,7 @@
 #include "circulation/EmergencyLoans.h"
 #include "circulation/ListsPanel.h"
 #include "circulation/LoanDeskPanel.h"
+#include "circulation/ReturnDeskPanel.h"
 #include "core/Library.h"
 #include "ui/PanelHost.h"
 #include "ui/Workbench.h"
@@ -41,6 +42,16 @@ int emergencyCheck(Workbench::Invocation& line) {
 }
 } // namespace
 
+namespace {
+// One scanner card ("RETPRET") switches between the two desks.
+void showDesk(PanelHost& host, const QString& caption) {
+    if (auto* desk = qobject_cast<Panel*>(host.panel(caption))) {
+        desk->prepare();
+        host.showPanel(desk);
+    }
+}
+} // namespace
+
 void registerCirculationCommands(Workbench& workbench) {
     Workbench::Command c;
     c.menu = QStringLiteral("Emprunts");
@@ -52,7 +63,25 @@ void registerCirculationCommands(Workbench& workbench) {
     c.toolbar = Workbench::Toolbar::Everyone;
     c.toolbarOrder = 20;
     c.panel = [](Library& library, PanelHost& host, QWidget* parent) {
-        return new LoanDeskPanel(library, &host, parent);
+        auto* desk = new LoanDeskPanel(library, &host, parent);
+        desk->openReturnDesk = [&host] { showDesk(host, ReturnDeskPanel::commandCaption()); };
+        return desk;
+    };
+    workbench.add(c);
+
+    c = {};
+    c.menu = QStringLiteral("Emprunts");
+    c.caption = ReturnDeskPanel::commandCaption();
+    c.line = 9;
+    c.hint = QStringLiteral("Rendre");
+    c.hintIndex = 95;
+    c.icon = QStyle::SP_ArrowLeft;
+    c.toolbar = Workbench::Toolbar::Everyone;
+    c.toolbarOrder = 10;
+    c.panel = [](Library& library, PanelHost& host, QWidget* parent) {
+        auto* desk = new ReturnDeskPanel(library, parent);
+        desk->openLoanDesk = [&host] { showDesk(host, LoanDeskPanel::commandCaption()); };
+        return desk;
     };
     workbench.add(c);
 

@@ -1,5 +1,6 @@
 #include "circulation/LoanDeskPanel.h"
 
+#include "circulation/DeskPictureLabel.h"
 #include "circulation/EmergencyLoans.h"
 #include "circulation/ListsPanel.h"
 #include "circulation/ZeroLoans.h"
@@ -7,7 +8,6 @@
 #include "ui/PanelHost.h"
 
 #include "core/Library.h"
-#include "core/PictureFiles.h"
 #include "core/Prompter.h"
 #include "ui/BarcodeView.h"
 #include "ui/CaptionTable.h"
@@ -350,7 +350,6 @@ void LoanDeskPanel::follow(Next next) {
         ScanInput::queue(this, [this] { search(); });
         return;
     case Next::ReturnDesk:
-        // The return desk is built next; until then "RETPRET" leaves the loan desk as it is.
         if (openReturnDesk)
             openReturnDesk();
         return;
@@ -377,27 +376,6 @@ void LoanDeskPanel::pull() {
     s.firstName = firstNameField->text();
     s.duration = durationChoice->currentText();
     s.focus = Focus::Unchanged;
-}
-
-void LoanDeskPanel::showPicture(QLabel* label, const LoanDesk::Picture& picture,
-                                const QSize& size) {
-    label->setToolTip(picture.hint);
-    // Every key of a scan is a step of the desk: a picture already shown is not read again.
-    const QString key = picture.folder + QLatin1Char('/') + picture.name;
-    if (label->property("picture").toString() == key && !picture.isEmpty())
-        return;
-    label->setProperty("picture", picture.isEmpty() ? QString() : key);
-    if (picture.isEmpty()) {
-        label->clear();
-        return;
-    }
-    const QImage image =
-        PictureFiles::loadOrDiscard(m_library.paths(), picture.folder, picture.name);
-    if (image.isNull())
-        label->clear();
-    else
-        label->setPixmap(
-            QPixmap::fromImage(image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void LoanDeskPanel::push() {
@@ -466,11 +444,11 @@ void LoanDeskPanel::push() {
     setYellow(borrowerField, s.borrowerYellow);
     dueDateField->setStyleSheet(s.dueDateBlue ? QStringLiteral("background: #87ceeb;") : QString());
 
-    showPicture(cover, s.cover, cover->size());
-    showPicture(photo, s.photo, photo->size());
+    showDeskPicture(cover, m_library.paths(), s.cover);
+    showDeskPicture(photo, m_library.paths(), s.photo);
     for (int i = 0; i < thumbnails.size(); ++i)
-        showPicture(thumbnails[i], i < s.thumbnails.size() ? s.thumbnails[i] : LoanDesk::Picture(),
-                    thumbnails[i]->size());
+        showDeskPicture(thumbnails[i], m_library.paths(),
+                        i < s.thumbnails.size() ? s.thumbnails[i] : LoanDesk::Picture());
 
     switch (s.focus) {
     case Focus::Unchanged:

@@ -37,7 +37,7 @@ public:
     // "Rechercher" found a code nobody has catalogued and the user wants it catalogued now.
     // Set by the new-book entry when it exists; the desk is left as it is for the way back.
     std::function<void(const QString& code)> openNewBookEntry;
-    // "RETPRET" was scanned; set by the return desk when it exists.
+    // "RETPRET" was scanned: the return desk, set by whoever registers both desks.
     std::function<void()> openReturnDesk;
 
     QLineEdit *itemCodeField, *inventoryField, *issueField;
@@ -65,7 +65,6 @@ private:
     void pull();
     void push();
     void follow(LoanDesk::Next next);
-    void showPicture(QLabel* label, const LoanDesk::Picture& picture, const QSize& size);
 
     void zeroLoans();
 

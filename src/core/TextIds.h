@@ -9,6 +9,11 @@ enum TextA : int {
     A6 = 6,
     A7 = 7,
     A8 = 8,
+    A10 = 10,   // return desk: no item with that code
+    A11 = 11,   // return desk: the code's row has no title
+    A12 = 12,   // return desk: item not out, line 1
+    A13 = 13,   // return desk: item not out, line 2
+    A14 = 14,   // return desk: holder has no surname
     A55 = 55,   // "&Quitter": the full export written, before the folder
     A56 = 56,   // "&Quitter": after the file name
     A57 = 57,   // a list of loans is ready (also "0 livre")
@@ -27,6 +32,10 @@ enum TextA : int {
     A139 = 139, // loan desk: no borrower number
     A140 = 140, // loan desk: no item with that inventory number
     A141 = 141, // loan desk: borrower has no current loan
+    A207 = 207, // return desk: no borrower number for the summary
+    A208 = 208, // return desk: no item with that inventory number
+    A209 = 209, // return desk: that copy is not lent
+    A210 = 210, // return desk: no borrower found for the copy (also a key on "Chercher")
     A231 = 231, // small screen: before the width
     A232 = 232, // small screen: between width and height
     A233 = 233, // small screen: after the height

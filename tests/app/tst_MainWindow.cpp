@@ -121,7 +121,8 @@ void TestMainWindow::loginShowsMenusToolbarAndTips() {
     MainWindow window(t.library);
     window.show();
     QCOMPARE(visibleMenus(window), (QStringList{"Fichier", "Emprunts", "Aide"}));
-    QCOMPARE(visibleToolbar(window), (QStringList{"Emprunter", "Pour commencer", "Pour quitter"}));
+    QCOMPARE(visibleToolbar(window),
+             (QStringList{"Rendre", "Emprunter", "Pour commencer", "Pour quitter"}));
 
     t.prompter.answer(QString("hibou"));
     window.command("Enseignant")->trigger();
@@ -130,7 +131,7 @@ void TestMainWindow::loginShowsMenusToolbarAndTips() {
     QCOMPARE(t.prompter.messages().first().caption, t.library.texts().b(TextB(33)));
     QVERIFY(!visibleMenus(window).contains("Outils"));
     QVERIFY(visibleMenus(window).contains("Livres"));
-    QCOMPARE(visibleToolbar(window), (QStringList{"Emprunter", "Pour quitter"}));
+    QCOMPARE(visibleToolbar(window), (QStringList{"Rendre", "Emprunter", "Pour quitter"}));
     QVERIFY(window.tipsWindow()->isVisible());
     QVERIFY(t.library.referenceLists().types.contains("LIVRE"));
     window.tipsWindow()->close();
@@ -173,6 +174,7 @@ void TestMainWindow::panelCommandsLeaveOnePanel() {
 
     const std::pair<const char*, QWidget*> panels[] = {
         {"&Emprunter", window.panel("&Emprunter")},
+        {"&Retours", window.panel("&Retours")},
         {"Configuration", window.panel("Configuration")},
         {"Coordonnées", window.panel(QString::fromUtf8("Coordonnées"))},
         {"A propos", window.homePanel()}};
@@ -202,9 +204,10 @@ void TestMainWindow::captionEntriesReachTheirControls() {
                  qPrintable(QString("C%1").arg(index)));
     // Entries whose controls all exist by now.
     for (int index :
-         {56,  57,  68,  69,  72,  76,  112, 117, 58,  59,  60,  61,  62,  63,  64,  65,  66,  67,
-          70,  71,  73,  74,  75,  77,  78,  96,  104, 224, 226, 227, 228, 229, 230, 231, 232, 233,
-          234, 235, 236, 237, 238, 239, 240, 241, 242, 244, 245, 246, 247, 248, 249, 250, 252, 253})
+         {56,  57,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,  94,  95,
+          68,  69,  72,  76,  112, 117, 58,  59,  60,  61,  62,  63,  64,  65,  66,  67,  70,  71,
+          73,  74,  75,  77,  78,  96,  104, 224, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235,
+          236, 237, 238, 239, 240, 241, 242, 244, 245, 246, 247, 248, 249, 250, 252, 253})
         QVERIFY2(table.count(index) == CaptionTable::expectedCount(index),
                  qPrintable(QString("C%1: %2").arg(index).arg(table.count(index))));
 

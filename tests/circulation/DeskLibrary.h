@@ -6,6 +6,8 @@
 #include "support/Files.h"
 #include "support/UiTestLibrary.h"
 
+#include <QFile>
+
 // A small library for the desks, on 05/03/2024: borrowers 1 to 12 (12 is MARTIN Léa, CM1, with
 // a mail), one book of three copies (9782070612758: the first lent to borrower 3, the second
 // not lendable), a periodical issue, an internal number and a lone ISBN.
@@ -16,6 +18,9 @@ public:
 
     DeskLibrary() {
         library.texts().load(paths.path("Languages/francais.txt"));
+        // The placeholder cover start-up puts in place.
+        QFile::copy(paths.path("Reserve/No_picture.jpg"),
+                    paths.path("livres/Jaquettes/No_picture.jpg"));
         clock.set(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
         for (int i = 1; i <= 12; ++i) {
             Borrower b;

@@ -1,0 +1,84 @@
+#include "circulation/LoanHistory.h"
+
+#include "core/AppPaths.h"
+#include "core/AtomicFile.h"
+#include "core/PrivateFolder.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace LoanHistory {
+
+namespace {
+QString collapse(QString text) {
+    static const QRegularExpression runs(QStringLiteral("_+"));
+    return text.replace(runs, QStringLiteral("_"));
+}
+} // namespace
+
+QString pictureName(const QString& title) {
+    QString name = title;
+    for (const QChar c : QStringLiteral(" '[]():-?,!%/\\.\";"))
+        name.replace(c, QLatin1Char('_'));
+    static const QList<QPair<QString, QString>> accents = {
+        {"é", "e"}, {"è", "e"}, {"ê", "e"}, {"ë", "e"}, {"à", "a"},  {"â", "a"},
+        {"ä", "a"}, {"ç", "c"}, {"î", "i"}, {"ï", "i"}, {"Î", "I"},  {"Ï", "I"},
+        {"ô", "o"}, {"ö", "o"}, {"Ô", "O"}, {"Ö", "O"}, {"œ", "oe"}, {"ù", "u"},
+        {"û", "u"}, {"ü", "u"}, {"Ù", "U"}, {"À", "A"}, {"Â", "A"},  {"Ç", "C"},
+        {"É", "E"}, {"È", "E"}, {"Ê", "E"}, {"Ë", "E"}, {"°", ""}};
+    for (const auto& [from, to] : accents)
+        name.replace(from, to);
+    // Whatever else cannot stand in a file name.
+    name = component(name);
+    name = collapse(name);
+    return name.isEmpty() ? QString() : name + QStringLiteral(".jpg");
+}
+
+QString component(const QString& text) {
+    QString name = text;
+    for (QChar& c : name)
+        if (c.unicode() < 32 || c == QChar(0x7f) || QStringLiteral("/\\*<>|:?\"").contains(c))
+            c = QLatin1Char('_');
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QString();
+    return name;
+}
+
+std::optional<QString> folder(const AppPaths& paths, const QString& classe, const QString& surname,
+                              const QString& firstName) {
+    const QString person = component(surname + QLatin1Char('.') + firstName);
+    if (person.isEmpty())
+        return std::nullopt;
+    QString relative = QString::fromLatin1(AppPaths::HistoryDir) + QLatin1Char('/');
+    if (!classe.isEmpty()) {
+        const QString group = component(classe);
+        if (group.isEmpty())
+            return std::nullopt;
+        relative += group + QLatin1Char('/');
+    }
+    return paths.path(relative + person);
+}
+
+Outcome file(const AppPaths& paths, const QString& classe, const QString& surname,
+             const QString& firstName, const QString& title, const QString& images) {
+    const QString name = pictureName(title);
+    if (name.isEmpty())
+        return Outcome::ok(); // an untitled copy has nothing to be filed under
+    const std::optional<QString> where = folder(paths, classe, surname, firstName);
+    if (!where)
+        return Outcome::failure(
+            QStringLiteral("L'historique de cet emprunteur ne peut pas être rangé : son nom ou "
+                           "sa classe ne peut pas servir de nom de dossier."),
+            surname + QLatin1Char(' ') + firstName + QStringLiteral(", ") + classe);
+    const QString covers = QString::fromLatin1(AppPaths::CoversDir) + QLatin1Char('/');
+    QString cover = AppPaths::isSafeFileName(images.trimmed())
+                        ? paths.path(covers + images.trimmed())
+                        : QString();
+    if (cover.isEmpty() || !QFileInfo(cover).isFile())
+        cover = paths.path(covers + QString::fromLatin1(AppPaths::NoPicture));
+    if (const Outcome made = PrivateFolder::make(*where); !made)
+        return made;
+    return AtomicFile::copy(cover, *where + QLatin1Char('/') + name);
+}
+
+} // namespace LoanHistory

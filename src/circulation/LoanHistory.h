@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/Outcome.h"
+
+#include <QString>
+#include <optional>
+
+class AppPaths;
+
+// Historique_emprunt/: one folder per borrower (under their class when they have one), one
+// copy of the cover per title returned, named after the title. Read by the borrower history.
+namespace LoanHistory {
+
+// The title as the history names its picture: blanks and punctuation become "_", accents go,
+// runs of "_" become one; + ".jpg". Empty for an empty title.
+QString pictureName(const QString& title);
+// A folder name built from data: separators, control characters and *<>|:?" become "_";
+// "." and ".." are refused (empty result).
+QString component(const QString& text);
+// The borrower's folder: Historique_emprunt/<class>/<surname>.<first name>, or without the
+// class when it is empty. Nothing when a part cannot be a folder name.
+std::optional<QString> folder(const AppPaths& paths, const QString& classe, const QString& surname,
+                              const QString& firstName);
+// Files the cover `images` (or the placeholder when it has none) under the title's name,
+// replacing an earlier copy.
+Outcome file(const AppPaths& paths, const QString& classe, const QString& surname,
+             const QString& firstName, const QString& title, const QString& images);
+
+} // namespace LoanHistory
