@@ -342,13 +342,17 @@ ReturnDesk::Next ReturnDesk::itemEnter() {
     }
     if (s.itemCode.size() == 13)
         return itemChanged();
+    // In batch mode other codes go through "Chercher", which returns them when it finds one
+    // holder.
+    if (s.batch)
+        return Next::Search;
     if (isBlank(s.borrower)) {
         s.focus = Focus::Search;
         return Next::Nothing;
     }
     s.returnShown = true;
     s.focus = Focus::Return;
-    return s.batch ? Next::Return : Next::Nothing;
+    return Next::Nothing;
 }
 
 void ReturnDesk::issueEnter() {
@@ -455,7 +459,7 @@ ReturnDesk::Next ReturnDesk::search() {
         s.returnShown = true;
         s.focus = Focus::Return;
         loanSummary(s.borrower);
-        return Next::Nothing;
+        return s.batch ? Next::Return : Next::Nothing;
     }
     if (s.itemCode.isEmpty() && isBlank(s.borrower))
         message(texts.a(A207));
@@ -552,7 +556,7 @@ ReturnDesk::Next ReturnDesk::search() {
             s.focus = Focus::Return;
             s.holdersCount = QStringLiteral("1");
             loanSummary(s.borrower);
-            return Next::Nothing;
+            return s.batch ? Next::Return : Next::Nothing;
         }
         message(texts.a(A210));
         s.itemCode.clear();

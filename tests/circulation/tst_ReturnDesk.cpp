@@ -217,6 +217,16 @@ void TestReturnDesk::batchReturnsAtOnceAndKeepsTheBorrower() {
     QCOMPARE(s.listHeading, QString::fromUtf8("Liste des livres actuellement empruntés"));
     QCOMPARE(s.listLines, QStringList{"9782253004226 Germinal"});
     QCOMPARE(desk.shownLoans().first().numLivre, QString::number(t.lone));
+
+    // Other codes go through "Chercher" first, and are returned when it finds one holder.
+    desk.state().itemCode = "I6";
+    QCOMPARE(desk.itemEnter(), Next::Search);
+    QCOMPARE(desk.search(), Next::Return);
+    desk.shelve();
+    QCOMPARE(t.item(t.lone).NumEmprunteur, 0);
+    desk.state().itemCode = "00042"; // not out: nothing to return
+    QCOMPARE(desk.itemEnter(), Next::Nothing);
+    QCOMPARE(t.prompter.texts().size(), 1);
 }
 
 void TestReturnDesk::messages_data() {
