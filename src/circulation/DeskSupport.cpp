@@ -80,6 +80,20 @@ Picture photo(const AppPaths& paths, const QString& surname, const QString& firs
     return {QString::fromLatin1(AppPaths::BorrowerFallbackDir), fallback, {}};
 }
 
+std::optional<QString> inventoryOfLabel(Statement& byNumber, Statement& byCode,
+                                        const QString& label) {
+    const QString typed = Codes::trim(label);
+    const std::optional<qint64> n = number(typed);
+    if (n && !items(byNumber, {*n}).isEmpty())
+        return label;
+    if (!items(byCode, {typed}).isEmpty())
+        return label;
+    const QList<Item> labelled = items(byCode, {QLatin1Char('I') + typed});
+    if (labelled.isEmpty())
+        return std::nullopt;
+    return QString::number(labelled.first().NumLivre);
+}
+
 QList<Item> items(Statement& statement, const QVariantList& values) {
     statement.bind(values);
     QList<Item> found;

@@ -47,6 +47,13 @@ Picture cover(const AppPaths& paths, const QString& images);
 Picture photo(const AppPaths& paths, const QString& surname, const QString& firstName,
               bool* missing = nullptr);
 
+// An inventory label ("I" + number) as both desks check it: the copy of that number, else a
+// copy whose code is the number, else one whose code is the whole label. The number to keep in
+// "N° Inventaire" (the copy's own number in the last case); nothing when no copy answers.
+// `byNumber` selects by NumLivre, `byCode` by Isbn13 in table order.
+std::optional<QString> inventoryOfLabel(Statement& byNumber, Statement& byCode,
+                                        const QString& number);
+
 // Every row of `statement` run with `values`.
 QList<Item> items(Statement& statement, const QVariantList& values);
 std::optional<Borrower> firstBorrower(Statement& statement, const QVariantList& values);

@@ -190,23 +190,16 @@ LoanDesk::Next LoanDesk::itemEnter() {
     if (startsWith(s.itemCode, 'I')) {
         s.inventory = s.itemCode.mid(1);
         s.itemCode.clear();
-        Queries& q = queries();
-        const std::optional<qint64> n = number(s.inventory);
-        const QString typed = Codes::trim(s.inventory);
-        if (!n || items(q.byNumber, {*n}).isEmpty()) {
-            const QList<Item> byCode = items(q.byCodeInOrder, {typed});
-            if (byCode.isEmpty()) {
-                const QList<Item> labelled = items(q.byCodeInOrder, {QLatin1Char('I') + typed});
-                s.inventory =
-                    labelled.isEmpty() ? QString() : QString::number(labelled.first().NumLivre);
-                s.borrower.clear();
-                if (labelled.isEmpty()) {
-                    message(m_library.texts().a(A140));
-                    s.focus = Focus::ItemCode;
-                    return Next::Nothing;
-                }
-            }
+        const std::optional<QString> inventory =
+            inventoryOfLabel(queries().byNumber, queries().byCodeInOrder, s.inventory);
+        if (!inventory) {
+            s.inventory.clear();
+            s.borrower.clear();
+            message(m_library.texts().a(A140));
+            s.focus = Focus::ItemCode;
+            return Next::Nothing;
         }
+        s.inventory = *inventory;
     }
     s.focus = Focus::Borrower;
     if (s.batch && !s.batchBorrower.isEmpty()) {

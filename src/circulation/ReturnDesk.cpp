@@ -317,17 +317,8 @@ ReturnDesk::Next ReturnDesk::itemEnter() {
     if (startsWith(s.itemCode, 'I')) {
         s.inventory = s.itemCode.mid(1);
         s.itemCode.clear();
-        Queries& q = queries();
-        const QString typed = Codes::trim(s.inventory);
-        const std::optional<qint64> n = number(typed);
-        if (!n || DeskSupport::items(q.byNumber, {*n}).isEmpty()) {
-            if (DeskSupport::items(q.byCode, {typed}).isEmpty()) {
-                const QList<Item> labelled =
-                    DeskSupport::items(q.byCode, {QLatin1Char('I') + typed});
-                s.inventory =
-                    labelled.isEmpty() ? QString() : QString::number(labelled.first().NumLivre);
-            }
-        }
+        s.inventory =
+            inventoryOfLabel(queries().byNumber, queries().byCode, s.inventory).value_or(QString());
         s.focus = Focus::Search;
         return Next::Search;
     }
