@@ -3,10 +3,12 @@
 #include "app/LibraryCommands.h"
 #include "catalogue/CatalogueCommands.h"
 #include "circulation/CirculationCommands.h"
+#include "journal/JournalCommands.h"
 
 // A new feature adds its register function here, and nowhere else.
 void registerAllCommands(Workbench& workbench) {
     registerLibraryLineCommands(workbench);
     registerCatalogueCommands(workbench);
     registerCirculationCommands(workbench);
+    registerJournalCommands(workbench);
 }

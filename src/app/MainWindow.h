@@ -40,6 +40,7 @@ public:
     void showHome() override;
     void addFloatingBox(QWidget* box) override;
     QWidget* window() override { return this; }
+    Library& library() override { return m_library; }
 
     const Workbench& workbench() const { return m_workbench; }
     QMenu* menu(const QString& title) const { return m_menus.value(title); }

@@ -12,13 +12,12 @@ Outcome failed(const QFile& file) {
 }
 } // namespace
 
-Outcome Journal::append(const QStringList& values, bool removeLineBreaks) const {
+Outcome Journal::append(const QStringList& values) const {
     QStringList cleaned;
     cleaned.reserve(values.size());
     for (QString value : values) {
         value.replace(QLatin1Char(';'), QLatin1Char(','));
-        if (removeLineBreaks)
-            value.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        value.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
         cleaned << value;
     }
     QByteArray bytes;
@@ -35,4 +34,19 @@ Outcome Journal::append(const QStringList& values, bool removeLineBreaks) const 
     if (file.write(bytes) != bytes.size() || !file.flush())
         return failed(file);
     return Outcome::ok();
+}
+
+QStringList Journal::split(const QString& line) {
+    QStringList fields;
+    qsizetype from = 0;
+    for (int i = 0; i < 9; ++i) {
+        const qsizetype end = line.indexOf(QLatin1Char(';'), from);
+        if (end < 0)
+            break;
+        fields << line.mid(from, end - from).left(100);
+        from = end + 1;
+    }
+    while (fields.size() < 10)
+        fields << QString();
+    return fields;
 }

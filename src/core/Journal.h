@@ -17,10 +17,13 @@ public:
     explicit Journal(const QString& path) : m_path(path) {}
 
     // The values joined with ";" as one line. A ";" inside a value would shift the fields
-    // after it, so it is written as ","; with `removeLineBreaks` every CR and LF goes too
-    // (the deletion lines keep theirs). A missing file is created with the heading, for its
-    // owner only.
-    Outcome append(const QStringList& values, bool removeLineBreaks = true) const;
+    // after it, so it is written as ","; a CR or LF would split the line, so they go. A
+    // missing file is created with the heading, for its owner only.
+    Outcome append(const QStringList& values) const;
+
+    // A line as readers take it: the text before each of the first nine ";" (each cut to
+    // 100 characters); what follows the ninth is not taken, and missing fields are empty.
+    static QStringList split(const QString& line);
 
     QString path() const { return m_path; }
 

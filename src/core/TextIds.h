@@ -45,6 +45,7 @@ enum TextA : int {
 enum TextB : int {
     B1 = 1,   // update question
     B2 = 2,   // update question: caption
+    B10 = 10, // "Afficher le journal": open it in the spreadsheet?
     B21 = 21, // loan desk: item not found, catalogue it?
     B22 = 22, // loan desk: item not found, caption
     B33 = 33, // login: caption

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class Library;
 class QWidget;
 
 // What a command or a panel may ask of the main window, without knowing it.
@@ -18,4 +19,6 @@ public:
     virtual void addFloatingBox(QWidget* box) = 0;
     // The window that owns dialogs.
     virtual QWidget* window() = 0;
+    // The running library, for commands that are not panels.
+    virtual Library& library() = 0;
 };

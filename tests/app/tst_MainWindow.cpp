@@ -257,6 +257,15 @@ void TestMainWindow::loanDeskReachesItsListsAndEmergencyFiles() {
     QVERIFY(desk->emergencyButton->isVisible());
     QCOMPARE(desk->itemCodeField->text(), QString("9782070612758"));
     QCOMPARE(desk->surnameField->text(), QString("MARTIN"));
+
+    // "Afficher le journal" says where it is and opens it on OK.
+    t.prompter.clear();
+    t.prompter.answer(true);
+    window.command("Afficher le journal")->trigger();
+    QCOMPARE(t.prompter.messages().size(), 2);
+    QVERIFY(t.prompter.messages().first().text.contains(t.paths.dataDir() + "/journal.csv "));
+    QCOMPARE(t.prompter.messages().last().caption, QString("Excel"));
+    QCOMPARE(t.opener.files, QStringList{t.paths.path("Journal.csv")});
 }
 
 PRETALIS_TEST(TestMainWindow)

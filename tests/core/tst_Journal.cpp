@@ -12,6 +12,8 @@ private slots:
     void newFileGetsTheHeadingThenLinesAreAppended();
     void valuesCannotShiftOrSplitTheLine();
     void unwritableJournalIsReported();
+    void linesSplitAsReadersTakeThem_data();
+    void linesSplitAsReadersTakeThem();
 };
 
 void TestJournal::newFileGetsTheHeadingThenLinesAreAppended() {
@@ -38,11 +40,10 @@ void TestJournal::valuesCannotShiftOrSplitTheLine() {
     QTemporaryDir dir;
     const Journal journal(dir.filePath("Journal.csv"));
     QVERIFY(journal.append({"Sortie", "Titre; sous-titre\r\nsuite", "\xe2\x82\xac"}).isOk());
-    QVERIFY(journal.append({"Suppression ", "a\r\nb"}, false).isOk());
+    QVERIFY(journal.append({"Suppression ", "a\r\nb"}).isOk());
     const QList<QByteArray> lines = TestFiles::read(journal.path()).split('\n');
     QCOMPARE(lines.at(1), QByteArray("Sortie;Titre, sous-titresuite;\x80\r"));
-    QCOMPARE(lines.at(2), QByteArray("Suppression ;a\r"));
-    QCOMPARE(lines.at(3), QByteArray("b\r"));
+    QCOMPARE(lines.at(2), QByteArray("Suppression ;ab\r"));
 }
 
 void TestJournal::unwritableJournalIsReported() {
@@ -51,6 +52,25 @@ void TestJournal::unwritableJournalIsReported() {
     const Outcome done = Journal(dir.filePath("Journal.csv")).append({"Sortie"});
     QVERIFY(!done.isOk());
     QVERIFY(done.text().contains("Journal.csv"));
+}
+
+void TestJournal::linesSplitAsReadersTakeThem_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("fields"); // the first ones; the rest of the ten are empty
+    QTest::newRow("last segment not taken") << "a;b;c" << QStringList{"a", "b"};
+    QTest::newRow("tenth field never taken")
+        << "1;2;3;4;5;6;7;8;9;10;11" << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    QTest::newRow("empty fields") << ";;x;" << QStringList{"", "", "x"};
+    QTest::newRow("no separator") << "Sortie" << QStringList{};
+    QTest::newRow("cut to 100") << QString(120, 'x') + ";" << QStringList{QString(100, 'x')};
+}
+
+void TestJournal::linesSplitAsReadersTakeThem() {
+    QFETCH(QString, line);
+    QFETCH(QStringList, fields);
+    while (fields.size() < 10)
+        fields << QString();
+    QCOMPARE(Journal::split(line), fields);
 }
 
 PRETALIS_TEST(TestJournal)
