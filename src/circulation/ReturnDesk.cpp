@@ -317,8 +317,15 @@ ReturnDesk::Next ReturnDesk::itemEnter() {
     if (startsWith(s.itemCode, 'I')) {
         s.inventory = s.itemCode.mid(1);
         s.itemCode.clear();
-        s.inventory =
-            inventoryOfLabel(queries().byNumber, queries().byCode, s.inventory).value_or(QString());
+        const std::optional<QString> inventory =
+            inventoryOfLabel(queries().byNumber, queries().byCode, s.inventory);
+        if (!inventory) {
+            message(m_library.texts().a(A208));
+            s.inventory.clear();
+            s.focus = Focus::ItemCode;
+            return Next::Nothing;
+        }
+        s.inventory = *inventory;
         s.focus = Focus::Search;
         return Next::Search;
     }
@@ -338,8 +345,9 @@ ReturnDesk::Next ReturnDesk::itemEnter() {
     if (s.batch)
         return Next::Search;
     if (isBlank(s.borrower)) {
+        // "Chercher" at once: with the focus left on it the next scan would be lost.
         s.focus = Focus::Search;
-        return Next::Nothing;
+        return Next::Search;
     }
     s.returnShown = true;
     s.focus = Focus::Return;
@@ -357,6 +365,10 @@ void ReturnDesk::issueEnter() {
 
 ReturnDesk::Next ReturnDesk::borrowerEnter() {
     State& s = m_state;
+    if (isSwitchCard(s.borrower)) {
+        s.borrower.clear();
+        return Next::LoanDesk;
+    }
     if (startsWith(s.borrower, 'E'))
         s.borrower.remove(0, 1);
     s.borrower = Codes::deskRepair(s.borrower);
@@ -390,10 +402,20 @@ ReturnDesk::Next ReturnDesk::search() {
     // A borrower alone: what they hold.
     if (s.itemCode.isEmpty() && isBlank(s.inventory) && !isBlank(s.borrower)) {
         currentLoans();
+        s.cover = {};
+        s.storagePhoto = {};
+        s.holderPhotos.clear();
+        s.holdersCount.clear();
+        const std::optional<Borrower> who = showBorrowerPhoto(s.borrower);
+        s.surname = who ? who->EmpNom : QString();
+        s.firstName = who ? who->EmpPrenom : QString();
+        s.classe = who ? who->Classe : QString();
+        s.dueDate.clear();
         s.itemShown = true;
         s.namesShown = true;
-        s.focus = Focus::Borrower;
         s.borrowerYellow = true;
+        // The next book scanned goes to the item field, not after the number.
+        s.focus = Focus::ItemCode;
         s.searchShown = true;
         s.returnShown = false;
         return Next::Nothing;
@@ -552,6 +574,9 @@ ReturnDesk::Next ReturnDesk::search() {
         message(texts.a(A210));
         s.itemCode.clear();
         s.focus = Focus::ItemCode;
+        s.holderPhotos.clear();
+        s.holdersCount.clear();
+        s.listShown = false;
         s.issue.clear();
         s.issueShown = false;
         s.returnShown = false;
@@ -567,11 +592,14 @@ ReturnDesk::Next ReturnDesk::search() {
         return Next::Nothing;
     }
     if (!s.itemCode.isEmpty()) {
-        message(texts.a(A209));
+        const bool known = !DeskSupport::items(q.byCode, {code}).isEmpty() ||
+                           !DeskSupport::items(q.byCode, {s.itemCode}).isEmpty();
+        message(texts.a(known ? A209 : A10));
         clearItem();
         s.issueShown = false;
         s.returnShown = false;
     }
+    s.focus = Focus::ItemCode;
     return Next::Nothing;
 }
 
@@ -663,6 +691,9 @@ void ReturnDesk::shelve() {
     s.issue.clear();
     s.issueShown = false;
     s.smallCover = true;
+    s.photo = {};
+    s.holderPhotos.clear();
+    s.holdersCount.clear();
     s.storagePhoto = {};
     const QString place = copy.LieuRangement;
     const QString places = QString::fromLatin1(AppPaths::PlacesDir);
@@ -698,7 +729,40 @@ void ReturnDesk::cancel() {
     s.photo = {};
     s.storagePhoto = {};
     s.holderPhotos.clear();
+    s.holdersCount.clear();
     s.borrowerYellow = s.issueYellow = false;
+}
+
+ReturnDesk::Next ReturnDesk::confirm(const QString& typed) {
+    State& s = m_state;
+    const QString code = Codes::deskRepair(Codes::trim(typed));
+    if (code.isEmpty()) {
+        shelve();
+        return Next::Nothing;
+    }
+    if (isSwitchCard(code))
+        return Next::LoanDesk;
+    // The same book scanned again confirms; another one is shown instead, never returned in
+    // place of the one on the screen.
+    const bool sameItem = startsWith(code, 'I') ? code.mid(1) == Codes::trim(s.inventory)
+                                                : code.left(13) == s.itemCode;
+    if (sameItem) {
+        shelve();
+        return Next::Nothing;
+    }
+    s.returnShown = false;
+    s.searchShown = true;
+    s.inventory.clear();
+    s.borrower = s.batch ? s.borrower : QString();
+    if (startsWith(code, 'I')) {
+        s.itemCode.clear();
+        s.inventory = code.mid(1);
+        return Next::Search;
+    }
+    s.itemCode = code;
+    if (code.size() == 13)
+        return itemChanged();
+    return Next::Search;
 }
 
 void ReturnDesk::keyOnSearch() {

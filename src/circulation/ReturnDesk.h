@@ -79,6 +79,9 @@ public:
     Next borrowerEnter();
     Next search();
     void shelve();
+    // "Rangement" pressed with the keys a scanner typed on the focused button (empty when a
+    // person pressed Enter).
+    Next confirm(const QString& typed);
     void cancel();
     // A key typed while "Chercher" has the focus.
     void keyOnSearch();

@@ -66,6 +66,7 @@ ReturnDeskPanel::ReturnDeskPanel(Library& library, QWidget* parent)
     for (QPushButton* button : {searchButton, returnButton, cancelButton})
         ScanInput::enterClicks(button);
     searchButton->installEventFilter(this);
+    returnButton->installEventFilter(this);
     batchBox = new QCheckBox(QStringLiteral("Traitement par lots validation auto"), this);
     batchBox->setFocusPolicy(Qt::NoFocus);
 
@@ -160,7 +161,13 @@ ReturnDeskPanel::ReturnDeskPanel(Library& library, QWidget* parent)
     captions.addCaption(94, cancelButton);
     captions.addHint(80, cover);
 
-    m_input.onChange(itemCodeField, [this] { step([this] { return m_desk.itemChanged(); }); });
+    m_input.onChange(itemCodeField, [this] {
+        // A thirteenth character ends a scan: its Return must not close the message the scan
+        // may bring, nor confirm anything.
+        if (itemCodeField->text().size() == 13)
+            m_burst->discardRestOfScan();
+        step([this] { return m_desk.itemChanged(); });
+    });
     m_input.onChange(inventoryField, [this] { step([this] { return m_desk.itemChanged(); }); });
     m_input.onEnter(itemCodeField, [this] { step([this] { return m_desk.itemEnter(); }); });
     m_input.onEnter(inventoryField, [this] { step([this] { return m_desk.itemEnter(); }); });
@@ -173,12 +180,8 @@ ReturnDeskPanel::ReturnDeskPanel(Library& library, QWidget* parent)
     m_input.onEnter(borrowerField, [this] { step([this] { return m_desk.borrowerEnter(); }); });
     connect(searchButton, &QPushButton::clicked, this,
             [this] { step([this] { return m_desk.search(); }); });
-    connect(returnButton, &QPushButton::clicked, this, [this] {
-        step([this] {
-            m_desk.shelve();
-            return Next::Nothing;
-        });
-    });
+    connect(returnButton, &QPushButton::clicked, this,
+            [this] { step([this] { return m_desk.confirm(QString()); }); });
     connect(cancelButton, &QPushButton::clicked, this, [this] {
         step([this] {
             m_desk.cancel();
@@ -189,6 +192,23 @@ ReturnDeskPanel::ReturnDeskPanel(Library& library, QWidget* parent)
 }
 
 bool ReturnDeskPanel::eventFilter(QObject* watched, QEvent* event) {
+    // What a scanner types onto "Rangement" decides between returning and showing another book.
+    if (watched == returnButton) {
+        if (event->type() == QEvent::FocusIn)
+            m_typedOnReturn.clear();
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                const QString typed = m_typedOnReturn;
+                m_typedOnReturn.clear();
+                step([this, typed] { return m_desk.confirm(typed); });
+                return true;
+            }
+            if (!key->text().isEmpty() && key->text().at(0).isPrint())
+                m_typedOnReturn += key->text();
+        }
+        return Panel::eventFilter(watched, event);
+    }
     // A scan that reaches "Chercher" is not a search: said once, the rest of it swallowed.
     if (watched == searchButton && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -315,6 +335,7 @@ void ReturnDeskPanel::push() {
         break;
     case Focus::Borrower:
         borrowerField->setFocus();
+        borrowerField->selectAll(); // a number kept from before is replaced, not extended
         break;
     case Focus::Search:
         searchButton->setFocus();

@@ -24,6 +24,7 @@ private slots:
     void batchReturnsAtOnceAndKeepsTheBorrower();
     void messages_data();
     void messages();
+    void scansNeverLoseTheFocus();
     void historyNames_data();
     void historyNames();
     void historyFolders();
@@ -284,6 +285,47 @@ void TestReturnDesk::messages() {
     QVERIFY(!s.returnShown);
     desk.shelve();
     QCOMPARE(t.journal(), QByteArray()); // nothing returned
+}
+
+void TestReturnDesk::scansNeverLoseTheFocus() {
+    DeskLibrary t;
+    ReturnDesk desk(t.library);
+    ReturnDesk::State& s = desk.state();
+    desk.open();
+    // An inventory label that names no copy says so and leaves the focus for the next scan.
+    s.itemCode = "I9999";
+    QCOMPARE(desk.itemEnter(), Next::Nothing);
+    QCOMPARE(t.prompter.texts(), QStringList{t.library.texts().a(A208)});
+    QCOMPARE(s.focus, Focus::ItemCode);
+    // A code of another length is searched at once; an unknown one says so.
+    t.prompter.clear();
+    s.itemCode = "123456789";
+    QCOMPARE(desk.itemEnter(), Next::Search);
+    desk.search();
+    QCOMPARE(t.prompter.texts(), QStringList{t.library.texts().a(A10)});
+    QCOMPARE(s.focus, Focus::ItemCode);
+    // A borrower alone: their loans and name; the next book goes to the item field.
+    s.itemCode.clear();
+    s.borrower = "3";
+    desk.search();
+    QCOMPARE(s.surname, QString("ELEVE3"));
+    QCOMPARE(s.listLines.size(), 1);
+    QCOMPARE(s.focus, Focus::ItemCode);
+    // The switch card in the borrower field.
+    s.borrower = "RETPRET";
+    QCOMPARE(desk.borrowerEnter(), Next::LoanDesk);
+
+    // Scans onto the focused "Rangement": the switch card, another book, the same book.
+    scanned(desk, DeskLibrary::Book);
+    QCOMPARE(desk.confirm("retpret"), Next::LoanDesk);
+    QCOMPARE(t.item(t.first).NumEmprunteur, 3);
+    lend(t, t.lone, 5);
+    QCOMPARE(desk.confirm("9782253004226"), Next::Nothing);
+    QCOMPARE(s.surname, QString("ELEVE5")); // the other book is shown, nothing returned
+    QCOMPARE(t.item(t.first).NumEmprunteur, 3);
+    QCOMPARE(t.journal(), QByteArray());
+    desk.confirm("9782253004226");
+    QCOMPARE(t.item(t.lone).NumEmprunteur, 0);
 }
 
 void TestReturnDesk::historyNames_data() {

@@ -143,6 +143,17 @@ void TestReturnDeskPanel::switchCardOpensTheLoanDesk() {
     d.panel.openLoanDesk = [&opened] { opened = true; };
     QVERIFY(scan("retpret", 0)); // at once, without Enter
     QVERIFY(opened);
+
+    // Also onto a focused "Rangement": nothing is returned.
+    opened = false;
+    QVERIFY(ScanTyping::press(Qt::Key_Escape));
+    d.panel.cancelButton->click();
+    QVERIFY(scan(DeskLibrary::Book));
+    QCOMPARE(d.focused(), d.panel.returnButton);
+    QTest::qWait(ScanBurstFilter::QuietMs + 50);
+    QVERIFY(scan("RETPRET"));
+    QVERIFY(opened);
+    QCOMPARE(d.t.item(d.t.first).NumEmprunteur, 3);
 }
 
 PRETALIS_TEST(TestReturnDeskPanel)
