@@ -25,7 +25,6 @@ public:
     void onChange(QLineEdit* field, std::function<void()> handler);
     // `handler` for Return or Enter in `field`.
     void onEnter(QLineEdit* field, std::function<void()> handler);
-    bool busy() const { return m_busy; }
 
     // While one lives, the change handlers stay quiet.
     class Quiet {
