@@ -10,6 +10,8 @@
 #include "ui/PanelHost.h"
 #include "ui/Workbench.h"
 
+#include <QFileInfo>
+
 namespace {
 using Invocation = Workbench::Invocation;
 
@@ -57,6 +59,11 @@ void registerJournalCommands(Workbench& workbench) {
         const QString journal = library.paths().path(AppPaths::Journal);
         library.prompter().info(texts.a(A55) + library.paths().dataDir() +
                                 QStringLiteral("/journal.csv \n") + texts.a(A56));
+        if (!QFileInfo::exists(journal)) {
+            library.prompter().info(QString::fromUtf8(
+                "Le journal n'existe pas encore : aucun prêt ni retour n'a été enregistré."));
+            return;
+        }
         if (library.prompter().confirm(texts.b(B10), QStringLiteral("Excel")))
             library.opener().openFile(journal);
     };

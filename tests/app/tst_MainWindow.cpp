@@ -259,6 +259,7 @@ void TestMainWindow::loanDeskReachesItsListsAndEmergencyFiles() {
     QCOMPARE(desk->surnameField->text(), QString("MARTIN"));
 
     // "Afficher le journal" says where it is and opens it on OK.
+    QVERIFY(TestFiles::write(t.paths.path("Journal.csv"), "Type;Date\r\n"));
     t.prompter.clear();
     t.prompter.answer(true);
     window.command("Afficher le journal")->trigger();
