@@ -14,6 +14,9 @@ enum TextA : int {
     A12 = 12,   // return desk: item not out, line 1
     A13 = 13,   // return desk: item not out, line 2
     A14 = 14,   // return desk: holder has no surname
+    A17 = 17,   // new book: unknown code of a wrong length
+    A18 = 18,   // new book: title already held
+    A20 = 20,   // new book: periodical not held yet
     A55 = 55,   // "&Quitter": the full export written, before the folder
     A56 = 56,   // "&Quitter": after the file name
     A57 = 57,   // a list of loans is ready (also "0 livre")
@@ -22,6 +25,8 @@ enum TextA : int {
     A70 = 70,   // school panel: number not found, line 1
     A71 = 71,   // school panel: number not found, line 2
     A76 = 76,   // school panel: number too short
+    A85 = 85,   // new book: more than three copies, before the number
+    A86 = 86,   // new book: more than three copies, after the number
     A127 = 127, // "A propos"
     A128 = 128, // loan desk: copy lent already or not lendable (by inventory number)
     A129 = 129, // loan desk: no lendable copy of the code
@@ -40,6 +45,10 @@ enum TextA : int {
     A232 = 232, // small screen: between width and height
     A233 = 233, // small screen: after the height
     A244 = 244, // a scanned code that cannot be converted
+    A245 = 245, // new book: copies not a whole number from 1 to 999
+    A246 = 246, // new book: price not a number
+    A247 = 247, // new book: a code typed by hand is another title's
+    A248 = 248, // new book: a code typed by hand cannot name a cover file
 };
 
 enum TextB : int {
