@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/Outcome.h"
+#include "db/Item.h"
+
+#include <QList>
+#include <QString>
+
+class Library;
+
+// The entry of a new book as the new-book panel (or the command line) holds it.
+struct NewBook {
+    QString code;   // "Isbn 13/ N° Livre"
+    QString isbn10; // "Isbn 10"
+    QString title, author, publisher, date, pages, binding, price, dewey, summary;
+    QString images;  // "Nom Image"
+    QString barcode; // the barcode preview
+    QString issue;   // a periodical's issue number, as typed
+    QString copies = QStringLiteral("1");
+    bool print = false;
+    QString place, genre, owner, theme; // the persistent fields
+    QString language;                   // the record's language; empty: the interface's
+    QString sourceCoverName;            // a cover a source did not name after the code
+    bool scannerMark = false;           // the cover came from the image scanner
+    bool manual = false;                // manual entry (a book without ISBN)
+};
+
+// Stores a new book: one row of Table1 per copy, numbered, the newest marked, books without
+// ISBN given their internal number, descriptors from the thesaurus, the cover named; then the
+// "NouveauLivre" line. Everything is checked first and the rows are one transaction, so a
+// refused or failed save stores nothing and writes no journal line.
+class BookSave {
+public:
+    struct Result {
+        QList<Item> stored; // in the order stored
+        QString notice;     // said before storing more than three copies
+        bool titleMissing = false;
+        QString journalError; // the book is stored; its journal line could not be written
+    };
+
+    explicit BookSave(Library& library) : m_library(library) {}
+
+    // `book` ends as the panel shows it after the save (its code "00000" after a placeholder).
+    Outcome save(NewBook& book, Result* result = nullptr);
+
+private:
+    QString coverName(const NewBook& book, bool waitingCover) const;
+
+    Library& m_library;
+};
