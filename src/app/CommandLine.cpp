@@ -1,9 +1,11 @@
 #include "app/CommandLine.h"
 
 #include "app/Session.h"
+#include "app/Startup.h"
 #include "core/AppPaths.h"
 #include "core/BatchProgress.h"
 #include "core/BatchPrompter.h"
+#include "core/ReferenceLists.h"
 #include "db/DatabaseError.h"
 
 #include <algorithm>
@@ -141,6 +143,11 @@ public:
             QString error;
             if (!session->open(&error))
                 throw std::runtime_error(error.toStdString());
+            // Commands work with the library's settings, language and thesaurus, as the
+            // window does (an unreadable fichier.ini stops the command, never replaced).
+            Library& library = session->library();
+            Startup(library).loadSettings();
+            library.setKeywordTable(ReferenceLists::keywordTable(library.paths()));
             m_session = std::move(session);
         }
         return m_session->library();

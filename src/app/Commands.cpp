@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 
 #include "app/LibraryCommands.h"
+#include "catalogue/BookCommands.h"
 #include "catalogue/CatalogueCommands.h"
 #include "circulation/CirculationCommands.h"
 #include "journal/JournalCommands.h"
@@ -9,6 +10,7 @@
 void registerAllCommands(Workbench& workbench) {
     registerLibraryLineCommands(workbench);
     registerCatalogueCommands(workbench);
+    registerBookCommands(workbench);
     registerCirculationCommands(workbench);
     registerJournalCommands(workbench);
 }

@@ -75,6 +75,7 @@ void TestProgram::refusedStartsSayWhyAndChangeNothing() {
     prepare(dir);
     const QString bib = dir + "/Test1.bib";
     if (damage == "ini folder") {
+        QFile::remove(dir + "/fichier.ini"); // "init" made it
         QVERIFY(QDir().mkpath(dir + "/fichier.ini"));
     } else if (damage == "empty bib") {
         QVERIFY(TestFiles::write(bib, QByteArray()));

@@ -1,0 +1,195 @@
+#include "catalogue/BookCommands.h"
+
+#include "catalogue/BookSave.h"
+#include "catalogue/Codes.h"
+#include "core/AppPaths.h"
+#include "core/Library.h"
+#include "core/TextFile.h"
+#include "core/TextIds.h"
+#include "db/Database.h"
+#include "db/ItemStore.h"
+#include "db/Statement.h"
+#include "ui/Workbench.h"
+
+#include <QFile>
+
+namespace {
+using Invocation = Workbench::Invocation;
+
+// Options that set a field of the entry, as a correction of what is shown.
+struct FieldOption {
+    const char* name;
+    const char* help;
+    QString NewBook::*field;
+};
+const QList<FieldOption>& fieldOptions() {
+    static const QList<FieldOption> all = {
+        {"title", "titre", &NewBook::title},
+        {"author", "auteur", &NewBook::author},
+        {"publisher", "éditeur", &NewBook::publisher},
+        {"date", "date de parution", &NewBook::date},
+        {"pages", "nombre de pages", &NewBook::pages},
+        {"binding", "reliure", &NewBook::binding},
+        {"price", "prix", &NewBook::price},
+        {"dewey", "indice Dewey", &NewBook::dewey},
+        {"genre", "genre", &NewBook::genre},
+        {"place", "lieu de rangement", &NewBook::place},
+        {"owner", "propriétaire", &NewBook::owner},
+        {"theme", "thème, collection ou regroupement", &NewBook::theme},
+        {"copies", "nombre d'exemplaires (1 par défaut)", &NewBook::copies},
+        {"issue", "numéro d'un périodique", &NewBook::issue},
+    };
+    return all;
+}
+
+int addBook(Invocation& line) {
+    if (!line.arguments().isEmpty())
+        return line.usageError(QStringLiteral("Cette commande ne prend pas d'argument."));
+    Library& library = line.library();
+    const Texts& texts = library.texts();
+    NewBook book;
+    const QString isbn = line.value(QStringLiteral("isbn"));
+    if (isbn.trimmed().isEmpty()) {
+        book.manual = true;
+    } else {
+        // The code goes where a scan goes.
+        const Codes::Prepared p = Codes::prepareScan(isbn);
+        if (!p.failed.isEmpty()) {
+            line.err(texts.a(A244) + p.failed);
+            return 1;
+        }
+        book.code = p.code;
+        book.isbn10 = p.isbn10;
+        const QList<Item> stored = ItemStore::findByCode(library.db(), p.code);
+        if (!stored.isEmpty()) {
+            // Another copy of a stored title: its record as the panel shows it.
+            const Item& first = stored.first();
+            book.title = first.Titre;
+            book.author = first.Auteur;
+            book.publisher = first.Editeur;
+            book.date = first.Date_parution;
+            book.pages = first.Pages;
+            book.isbn10 = first.Isbn10;
+            book.images = first.Images;
+            book.summary = first.Resume;
+            book.print = true;
+        } else if (p.kind == Codes::Kind::Article) {
+            book.binding = QStringLiteral("EBOOK");
+        } else if (p.kind == Codes::Kind::Periodical) {
+            if (line.value(QStringLiteral("issue")).trimmed().isEmpty())
+                return line.usageError(QStringLiteral("Un périodique demande --issue N."));
+        } else if (p.kind == Codes::Kind::Stored) {
+            if (p.code.size() > 5) {
+                line.err(texts.a(A17));
+                return 1;
+            }
+            book.manual = true; // a number of one's own
+        }
+    }
+    for (const FieldOption& o : fieldOptions())
+        if (line.isSet(QString::fromLatin1(o.name)))
+            book.*o.field = line.value(QString::fromLatin1(o.name));
+    if (line.isSet(QStringLiteral("summary"))) {
+        bool ok = false;
+        book.summary = TextFile::read(line.value(QStringLiteral("summary")), &ok);
+        if (!ok) {
+            line.err(QStringLiteral("Le résumé ne peut pas être lu : %1")
+                         .arg(line.value(QStringLiteral("summary"))));
+            return 1;
+        }
+    }
+    if (line.isSet(QStringLiteral("print")))
+        book.print = true;
+    if (book.title.trimmed().isEmpty())
+        return line.usageError(QStringLiteral("Un nouveau livre demande --title."));
+
+    BookSave::Result result;
+    const Outcome saved = BookSave(library).save(book, &result);
+    if (!saved) {
+        line.err(saved.text());
+        return 1;
+    }
+    if (!result.notice.isEmpty())
+        line.err(result.notice);
+    for (const Item& copy : result.stored)
+        line.out(QStringLiteral("%1;%2;%3;%4")
+                     .arg(copy.NumLivre)
+                     .arg(copy.Isbn13)
+                     .arg(copy.NbrExemplaire)
+                     .arg(copy.CodeBarres));
+    if (!result.journalError.isEmpty()) {
+        line.err(result.journalError);
+        return 1;
+    }
+    return 0;
+}
+
+// "Exporter N° ISBN": the codes of every book copy for a later batch look-up, and their
+// barcode texts.
+int exportIsbn(Invocation& line) {
+    if (!line.arguments().isEmpty())
+        return line.usageError(QStringLiteral("Cette commande ne prend pas d'argument."));
+    Library& library = line.library();
+    const QString list = library.paths().path(AppPaths::OfflineList);
+    bool readable = false;
+    const QStringList waiting = TextFile::readLines(list, &readable);
+    bool holdsCodes = false;
+    for (const QString& code : waiting)
+        holdsCodes = holdsCodes || !code.trimmed().isEmpty();
+    if (holdsCodes && !line.isSet(QStringLiteral("force"))) {
+        line.err(QStringLiteral("hors_connexion.csv contient encore des ISBN à chercher : "
+                                "--force les remplace."));
+        return 1;
+    }
+    QStringList codes, barcodes;
+    Statement books(library.db(), QStringLiteral("SELECT Isbn13, CodeBarres FROM Table1 "
+                                                 "WHERE Type = 'LIVRE' ORDER BY NumLivre"));
+    while (books.next()) {
+        if (!books.text(0).trimmed().isEmpty())
+            codes << books.text(0);
+        if (!books.text(1).trimmed().isEmpty())
+            barcodes << books.text(1);
+    }
+    Outcome written = TextFile::writeLines(list, codes);
+    if (written)
+        written = TextFile::writeLines(library.paths().path(AppPaths::BookBarcodes), barcodes);
+    if (!written) {
+        line.err(written.text());
+        return 1;
+    }
+    line.out(library.texts().a(A122));
+    return 0;
+}
+} // namespace
+
+void registerBookCommands(Workbench& workbench) {
+    QList<QCommandLineOption> options = {
+        QCommandLineOption(QStringLiteral("isbn"),
+                           QString::fromUtf8("le code, comme à la douchette (sans code : saisie "
+                                             "manuelle)"),
+                           QStringLiteral("CODE")),
+        QCommandLineOption(QStringLiteral("summary"), QString::fromUtf8("fichier texte du résumé"),
+                           QStringLiteral("FICHIER")),
+        QCommandLineOption(QStringLiteral("print"),
+                           QString::fromUtf8("prévoir d'imprimer le code-barres"))};
+    for (const FieldOption& o : fieldOptions())
+        options << QCommandLineOption(QString::fromLatin1(o.name), QString::fromUtf8(o.help),
+                                      QStringLiteral("TEXTE"));
+    workbench.addLineCommand(
+        {QStringLiteral("add-book"),
+         QStringLiteral("add-book [--isbn CODE] [--issue N] [--title T] [--author A] "
+                        "[--publisher P] [--date D] [--pages N] [--binding B] [--price P] "
+                        "[--dewey D] [--summary FICHIER] [--genre G] [--place L] [--owner O] "
+                        "[--theme T] [--copies N] [--print]"),
+         QString::fromUtf8("catalogue un livre (ou des exemplaires de plus) sans recherche sur "
+                           "Internet ; une ligne par exemplaire enregistré"),
+         options, addBook});
+    workbench.addLineCommand(
+        {QStringLiteral("export-isbn"),
+         QStringLiteral("export-isbn [--force]"),
+         QString::fromUtf8("écrit hors_connexion.csv (les ISBN des livres) et ISBN.txt (leurs "
+                           "codes-barres)"),
+         {QCommandLineOption(QStringLiteral("force"),
+                             QString::fromUtf8("remplace une liste qui contient encore des ISBN"))},
+         exportIsbn});
+}
