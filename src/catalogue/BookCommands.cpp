@@ -117,8 +117,8 @@ int addBook(Invocation& line) {
                      .arg(copy.Isbn13)
                      .arg(copy.NbrExemplaire)
                      .arg(copy.CodeBarres));
-    if (!result.journalError.isEmpty()) {
-        line.err(result.journalError);
+    if (!result.warnings.isEmpty()) {
+        line.err(result.warnings.join(QLatin1Char('\n')));
         return 1;
     }
     return 0;

@@ -17,9 +17,6 @@
 #include <QFileInfo>
 
 namespace {
-bool isPeriodical(const QString& code) {
-    return code.startsWith(QLatin1String("378")) || code.startsWith(QLatin1String("379"));
-}
 bool startsWithB(const QString& text) {
     return text.startsWith(QLatin1Char('B'));
 }
@@ -94,7 +91,7 @@ Outcome BookSave::save(NewBook& b, Result* result) {
     if (isbn10.size() == 10 && !startsWithB(isbn10) && !Codes::isbn10To13(isbn10))
         return refuse(texts.a(A244) + isbn10);
 
-    const bool periodical = isPeriodical(code);
+    const bool periodical = Codes::isPressCode(code);
     if (startsWithB(isbn10))
         images = jpg(code);
     if (periodical) {
@@ -187,8 +184,10 @@ Outcome BookSave::save(NewBook& b, Result* result) {
     const auto rename = [&](const QString& from, const QString& to) {
         const QString source = paths.path(covers + from);
         const QString target = paths.path(covers + to);
-        if (QFileInfo(source).isFile() && !QFileInfo::exists(target))
-            QFile::rename(source, target);
+        if (QFileInfo(source).isFile() && !QFileInfo::exists(target) &&
+            !QFile::rename(source, target))
+            r.warnings << QStringLiteral("La couverture %1 n'a pas pu être renommée en %2.")
+                              .arg(source, to);
     };
     if (waiting)
         rename(QStringLiteral(".jpg"), jpg(code));
@@ -204,6 +203,6 @@ Outcome BookSave::save(NewBook& b, Result* result) {
     b.theme = kept.theme;
     b.manual = kept.manual;
     if (!journaled)
-        r.journalError = journaled.text(); // the book is stored all the same
+        r.warnings.prepend(journaled.text()); // the book is stored all the same
     return Outcome::ok();
 }

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Library;
 
@@ -35,7 +36,8 @@ public:
         QList<Item> stored; // in the order stored
         QString notice;     // said before storing more than three copies
         bool titleMissing = false;
-        QString journalError; // the book is stored; its journal line could not be written
+        // The book is stored; its journal line or a cover rename failed.
+        QStringList warnings;
     };
 
     explicit BookSave(Library& library) : m_library(library) {}

@@ -58,6 +58,10 @@ QString deskRepair(const QString& text) {
     return out;
 }
 
+bool isPressCode(const QString& code) {
+    return code.startsWith(QLatin1String("378")) || code.startsWith(QLatin1String("379"));
+}
+
 QString repairScan(const QString& text) {
     for (const QChar c : text)
         if (isDigit(c))

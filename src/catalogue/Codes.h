@@ -51,6 +51,8 @@ QString internalNumber(qint64 recordNumber);
 // A periodical issue number: digit filter, then the last five characters of "00000" + it.
 QString issueNumber(const QString& typed);
 
+// A periodical's press code: it begins "378" or "379".
+bool isPressCode(const QString& code);
 // The kind of a prepared scan.
 Kind classify(const QString& prepared);
 // The CodeBarres text of a stored copy: EAN-13 font text for "978", the ISBN-10 field (a Code

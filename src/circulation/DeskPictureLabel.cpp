@@ -6,7 +6,10 @@
 #include <QPixmap>
 
 void showDeskPicture(QLabel* label, const AppPaths& paths, const DeskSupport::Picture& picture) {
-    label->setToolTip(picture.hint);
+    // Titles and names are shown as they are, never read as markup.
+    label->setToolTip(picture.hint.isEmpty() ? QString()
+                                             : QStringLiteral("<p style='white-space:pre'>%1</p>")
+                                                   .arg(picture.hint.toHtmlEscaped()));
     const QString key = QStringLiteral("%1/%2@%3x%4")
                             .arg(picture.folder, picture.name)
                             .arg(label->width())

@@ -18,13 +18,30 @@ bool startsWith(const QString& text, char letter) {
 }
 
 bool isPeriodical(const QString& code) {
-    return code.startsWith(QLatin1String("378")) || code.startsWith(QLatin1String("379"));
+    return Codes::isPressCode(code);
+}
+
+QString itemCode(const QString& scanned) {
+    QString code = Codes::deskRepair(Codes::trim(scanned));
+    if (code.size() == 6 && code.startsWith(QLatin1Char('0')))
+        code.remove(0, 1);
+    else if (code.size() == 12)
+        code.prepend(QLatin1Char('0'));
+    else if (code.size() == 10 && !code.startsWith(QLatin1String("B0"), Qt::CaseInsensitive))
+        code = Codes::isbn10To13(code).value_or(code);
+    return code;
+}
+
+QString nextLoanCount(const QString& stored) {
+    bool ok = false;
+    const int loans = stored.trimmed().toInt(&ok);
+    return QString::number((ok ? loans : 0) + 1).rightJustified(5, QLatin1Char('0')).right(5);
 }
 
 std::optional<qint64> number(const QString& text) {
     bool ok = false;
     const qint64 n = Codes::trim(text).toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
+    return ok && n > 0 ? std::optional<qint64>(n) : std::nullopt;
 }
 
 bool isBlank(const QString& text) {

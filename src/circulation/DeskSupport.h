@@ -29,8 +29,14 @@ bool isSwitchCard(const QString& text);
 bool startsWith(const QString& text, char letter);
 bool isPeriodical(const QString& code);
 // A number typed or scanned (an inventory or a borrower number); nothing when it is not one.
+// No copy or borrower is numbered 0 (free copies hold the borrower number 0).
 std::optional<qint64> number(const QString& text);
 bool isBlank(const QString& text);
+// A scanned item code as the desks search it: the keyboard row repaired, a "0" in front of a
+// 6-character code dropped, a 12-character UPC given its "0", an ISBN-10 made ISBN-13.
+QString itemCode(const QString& scanned);
+// A copy's loan count after one more loan: five digits ("00001"); unreadable counts as 0.
+QString nextLoanCount(const QString& stored);
 // `text` as the start of a LIKE pattern: its own wildcards are letters.
 QString startsLike(const QString& text);
 // The date text every loan and return writes: dd/MM/yyyy.

@@ -1,31 +1,28 @@
 #include "circulation/EmergencyLoans.h"
 
 #include "catalogue/Codes.h"
+#include "circulation/DeskSupport.h"
 #include "core/TextFile.h"
 #include "db/BorrowerStore.h"
 #include "db/ItemStore.h"
+#include "db/Statement.h"
 
 namespace {
-// The copies a scanned item code names, by the desk's rules for codes.
+// The copies a scanned item code names, by the desks' own rules for codes and labels.
 QList<Item> copiesOf(Database& db, const QString& written) {
-    QString code = Codes::deskRepair(Codes::trim(written));
-    if (code.startsWith(QLatin1Char('I'), Qt::CaseInsensitive)) {
-        bool ok = false;
-        const qint64 number = code.mid(1).toLongLong(&ok);
-        const std::optional<Item> copy = ok ? ItemStore::find(db, number) : std::nullopt;
-        return copy ? QList<Item>{*copy} : QList<Item>();
+    const QString select = Item::fields().selectSql();
+    Statement byNumber(db, select + QStringLiteral(" WHERE NumLivre = ?"));
+    Statement byCode(db, select + QStringLiteral(" WHERE Isbn13 = ? ORDER BY NumLivre"));
+    const QString code = DeskSupport::itemCode(written);
+    if (DeskSupport::startsWith(code, 'I')) {
+        const std::optional<QString> inventory =
+            DeskSupport::inventoryOfLabel(byNumber, byCode, code.mid(1));
+        const std::optional<qint64> n = inventory ? DeskSupport::number(*inventory) : std::nullopt;
+        return n ? DeskSupport::items(byNumber, {*n}) : QList<Item>();
     }
-    if (!code.startsWith(QLatin1String("B0"), Qt::CaseInsensitive))
-        code = Codes::digitFilter(code);
-    if (code.size() == 10)
-        code = Codes::isbn10To13(code).value_or(code);
-    else if (code.size() == 12)
-        code.prepend(QLatin1Char('0'));
-    else if (code.size() == 6 && code.startsWith(QLatin1Char('0')))
-        code.remove(0, 1);
-    QList<Item> copies = ItemStore::findByCode(db, code);
+    QList<Item> copies = DeskSupport::items(byCode, {code});
     if (copies.isEmpty() && !code.isEmpty() && code.size() < 5)
-        copies = ItemStore::findByCode(db, Codes::internalNumber(code));
+        copies = DeskSupport::items(byCode, {Codes::internalNumber(code)});
     return copies;
 }
 } // namespace

@@ -56,8 +56,9 @@ ListsPanel::ListsPanel(Library& library, QWidget* parent) : Panel(parent), m_lib
 
 void ListsPanel::prepare() {
     runGuarded(m_library.prompter(), [this] {
-        Statement classes(m_library.db(), QStringLiteral("SELECT DISTINCT Classe FROM Emprunteurs "
-                                                         "WHERE Classe <> '' ORDER BY Classe"));
+        Statement classes(m_library.db(),
+                          QStringLiteral("SELECT DISTINCT Classe FROM Emprunteurs "
+                                         "WHERE Classe <> '' ORDER BY Classe COLLATE FR"));
         classChoice->clear();
         while (classes.next())
             classChoice->addItem(classes.text(0));

@@ -160,6 +160,12 @@ void LoanDesk::open() {
 
 LoanDesk::Next LoanDesk::itemChanged() {
     State& s = m_state;
+    // A code changed after a search is not the copy on the screen: search again first.
+    if (m_ready) {
+        m_ready = false;
+        s.lendShown = false;
+        s.searchShown = true;
+    }
     if (isSwitchCard(s.itemCode))
         return Next::ReturnDesk;
     if (s.itemCode.size() <= 12)
@@ -594,10 +600,7 @@ LoanDesk::Next LoanDesk::lend() {
         return Next::Nothing;
     }
 
-    bool ok = false;
-    const int loans = copy->NbreFoisEmprunte.trimmed().toInt(&ok);
-    const QString timesLent =
-        QString::number((ok ? loans : 0) + 1).rightJustified(5, QLatin1Char('0')).right(5);
+    const QString timesLent = nextLoanCount(copy->NbreFoisEmprunte);
     const QDate today = m_library.clock().today();
     const QString todayText = dateText(today);
     // The first name shows which copy went out when it was lent by its number; the name gives
@@ -718,7 +721,7 @@ LoanDesk::Next LoanDesk::confirm(const QString& typed) {
         return Next::Search;
     }
     const bool sameItem = startsWith(code, 'I') ? s.itemCode.isEmpty() && code.mid(1) == s.inventory
-                                                : code == s.itemCode;
+                                                : DeskSupport::itemCode(code) == s.itemCode;
     // In batch mode the second scan of the book on the screen lends it; otherwise a scan never
     // confirms a loan, Enter does.
     if (sameItem && s.batch)

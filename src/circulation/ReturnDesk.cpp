@@ -650,14 +650,19 @@ void ReturnDesk::shelve() {
     const QString itemCode = s.itemCode;
     const QString remembered = m_remembered;
 
+    bool returnedMeanwhile = false;
     {
         Transaction transaction(m_library.db());
-        if (q.giveBack.run({copy.NumLivre, returnedBy}) == 0) {
-            message(texts.a(A209)); // returned meanwhile
-            return;
+        returnedMeanwhile = q.giveBack.run({copy.NumLivre, returnedBy}) == 0;
+        if (!returnedMeanwhile) {
+            q.uncount.run({returnedBy});
+            transaction.commit();
         }
-        q.uncount.run({returnedBy});
-        transaction.commit();
+    }
+    if (returnedMeanwhile) {
+        // Said once the transaction has ended: a message must never hold the file.
+        message(texts.a(A209));
+        return;
     }
     QStringList failures;
     if (const Outcome journaled =
@@ -745,7 +750,7 @@ ReturnDesk::Next ReturnDesk::confirm(const QString& typed) {
     // The same book scanned again confirms; another one is shown instead, never returned in
     // place of the one on the screen.
     const bool sameItem = startsWith(code, 'I') ? code.mid(1) == Codes::trim(s.inventory)
-                                                : code.left(13) == s.itemCode;
+                                                : DeskSupport::itemCode(code) == s.itemCode;
     if (sameItem) {
         shelve();
         return Next::Nothing;

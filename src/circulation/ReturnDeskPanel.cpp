@@ -121,12 +121,14 @@ ReturnDeskPanel::ReturnDeskPanel(Library& library, QWidget* parent)
     static_cast<QFrame*>(list)->setFrameShape(QFrame::StyledPanel);
     auto* listLayout = new QVBoxLayout(list);
     listHeading = new QLabel(list);
+    listHeading->setTextFormat(Qt::PlainText);
     QFont bold = listHeading->font();
     bold.setBold(true);
     listHeading->setFont(bold);
     listLayout->addWidget(listHeading);
     for (int i = 0; i < ReturnDesk::ListLines; ++i) {
         auto* line = new QLabel(list);
+        line->setTextFormat(Qt::PlainText); // titles and names are never markup
         listLayout->addWidget(line);
         listLines << line;
     }

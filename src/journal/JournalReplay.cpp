@@ -118,13 +118,19 @@ Outcome JournalReplay::run(const QString& journal, const QDate& from, const QDat
         // The copies the line names: by number for a loan by inventory number or a return
         // that gives it, by code and issue for a periodical, else by code.
         std::optional<qint64> copyNumber = isReturn ? copyOf(f[2]) : std::nullopt;
-        if (!isReturn && code.isEmpty())
+        if (!isReturn && code.isEmpty()) {
             copyNumber = inventoryOf(f[6]);
+            if (!copyNumber) {
+                log(QString::fromUtf8("Ligne non rejouée : ni code ni numéro d'inventaire"));
+                continue;
+            }
+        }
         QList<Item> copies;
         if (copyNumber)
             copies = DeskSupport::items(byNumber, {*copyNumber});
         else if (!isReturn && DeskSupport::isPeriodical(code))
-            copies = DeskSupport::items(byCodeAndIssue, {code, issueOf(f[3])});
+            // The title field read whole: a long title must not cut its issue off.
+            copies = DeskSupport::items(byCodeAndIssue, {code, issueOf(line.section(';', 3, 3))});
         else
             copies = DeskSupport::items(byCode, {code});
         QList<Item> held;
@@ -151,10 +157,7 @@ Outcome JournalReplay::run(const QString& journal, const QDate& from, const QDat
             log(QStringLiteral("pas de livre disponible à emprunter"));
             continue;
         }
-        bool counted = false;
-        const int times = free->NbreFoisEmprunte.trimmed().toInt(&counted);
-        const QString timesLent =
-            QString::number((counted ? times : 0) + 1).rightJustified(5, QLatin1Char('0')).right(5);
+        const QString timesLent = DeskSupport::nextLoanCount(free->NbreFoisEmprunte);
         const QDate due = date.addDays(loanDays);
         // The tenth field is never read from a line: the genre logged is the copy's.
         log(QStringList{DeskSupport::dateText(date), free->Titre, free->Auteur, f[5], f[7], f[8],

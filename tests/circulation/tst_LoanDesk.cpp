@@ -211,6 +211,14 @@ void TestLoanDesk::searchOutcomes_data() {
     QTest::newRow("borrower alone, nothing out") << ""
                                                  << ""
                                                  << "12" << int(A141) << "";
+    QTest::newRow("wildcards typed are letters") << ""
+                                                 << ""
+                                                 << "ma%" << int(A138) << "";
+    QTest::newRow("borrower 0 alone") << ""
+                                      << ""
+                                      << "0" << int(A138) << "";
+    QTest::newRow("card E0 with a book") << DeskLibrary::Book << ""
+                                         << "E0" << int(A138) << "";
 }
 
 void TestLoanDesk::searchOutcomes() {
@@ -576,6 +584,25 @@ void TestLoanDesk::anotherCodeOnEmprunterIsSearchedNotLent() {
     searched(desk, "", "3", "12", "");
     QCOMPARE(desk.confirm("i3"), Next::Search);
     QCOMPARE(t.item(t.third).NumEmprunteur, 12);
+    // A UPC or an ISBN-10 barcode read twice is the same item as the one searched.
+    const qint64 disc = t.copy("0012345678905", "Disque", true);
+    searched(desk, "012345678905", "", "12", "");
+    QVERIFY(desk.canLend());
+    QCOMPARE(desk.confirm("012345678905"), Next::Search);
+    QCOMPARE(t.item(disc).NumEmprunteur, 12);
+    t.db.exec("UPDATE Table1 SET NumEmprunteur = 0, EmpNom = '' WHERE NumLivre = 3");
+    searched(desk, "2070612759", "", "12", "");
+    QCOMPARE(desk.confirm("2070612759"), Next::Search);
+    QCOMPARE(t.item(t.third).NumEmprunteur, 12);
+
+    // A code changed by hand after the search is searched before anything is lent.
+    s.batch = false;
+    searched(desk, "00042", "", "12", "");
+    QVERIFY(desk.canLend());
+    s.itemCode = "9782253004226000";
+    desk.itemChanged();
+    QVERIFY(!desk.canLend() && !s.lendShown && s.searchShown);
+    QCOMPARE(desk.lend(), Next::Nothing);
 }
 
 void TestLoanDesk::batchModeKeepsTheBorrower() {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QtTest>
+#include <sqlite3.h>
 
 using Focus = ReturnDesk::Focus;
 using Next = ReturnDesk::Next;
@@ -25,6 +26,7 @@ private slots:
     void messages_data();
     void messages();
     void scansNeverLoseTheFocus();
+    void aCopyReturnedMeanwhileIsToldAfterTheTransaction();
     void historyNames_data();
     void historyNames();
     void historyFolders();
@@ -326,6 +328,20 @@ void TestReturnDesk::scansNeverLoseTheFocus() {
     QCOMPARE(t.journal(), QByteArray());
     desk.confirm("9782253004226");
     QCOMPARE(t.item(t.lone).NumEmprunteur, 0);
+}
+
+void TestReturnDesk::aCopyReturnedMeanwhileIsToldAfterTheTransaction() {
+    DeskLibrary t;
+    ReturnDesk desk(t.library);
+    scanned(desk, DeskLibrary::Book);
+    // Returned from another desk between this desk's read and its write.
+    t.db.exec("CREATE TRIGGER elsewhere BEFORE UPDATE ON Table1 BEGIN SELECT RAISE(IGNORE); END");
+    bool fileHeld = false;
+    t.prompter.onShow = [&] { fileHeld = sqlite3_get_autocommit(t.db.handle()) == 0; };
+    desk.shelve();
+    QCOMPARE(t.prompter.texts(), QStringList{t.library.texts().a(A209)});
+    QVERIFY(!fileHeld); // no transaction open while the message waits
+    QCOMPARE(t.journal(), QByteArray());
 }
 
 void TestReturnDesk::historyNames_data() {

@@ -68,6 +68,8 @@ void TestJournalReplay::replaysLoansAndReturnsOfThePeriod() {
         "Sortie 05/03/2024 3781234567893",
         "05/03/2024 Wapiti Auteur MARTIN CM1 12 Roman 12/03/2024",
         QString::fromUtf8("Livre enregistré 3781234567893"),
+        "Sortie 05/03/2024 ", // neither code nor inventory number
+        QString::fromUtf8("Ligne non rejouée : ni code ni numéro d'inventaire"),
         "Sortie 05/03/2024 ", // by inventory number
         "05/03/2024 Germinal Auteur MARTIN CM1 12 Roman 12/03/2024",
         QString::fromUtf8("Livre enregistré "),

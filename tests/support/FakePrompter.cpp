@@ -9,6 +9,8 @@ QStringList FakePrompter::texts() const {
 
 QVariant FakePrompter::next(const QString& kind, const QString& text, const QString& caption) {
     m_messages.append({kind, text, caption});
+    if (onShow)
+        onShow();
     if (m_answers.empty())
         return QVariant();
     QVariant v = m_answers.front();
@@ -18,14 +20,20 @@ QVariant FakePrompter::next(const QString& kind, const QString& text, const QStr
 
 void FakePrompter::info(const QString& text, const QString& caption) {
     m_messages.append({QStringLiteral("info"), text, caption});
+    if (onShow)
+        onShow();
 }
 
 void FakePrompter::warn(const QString& text, const QString& caption) {
     m_messages.append({QStringLiteral("warn"), text, caption});
+    if (onShow)
+        onShow();
 }
 
 void FakePrompter::error(const QString& text, const QString& caption) {
     m_messages.append({QStringLiteral("error"), text, caption});
+    if (onShow)
+        onShow();
 }
 
 bool FakePrompter::confirm(const QString& text, const QString& caption, bool) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <deque>
+#include <functional>
 
 // Records every message and question; answers questions from a script, in order. With no
 // scripted answer left, a question gets Cancel / No / nothing.
@@ -22,6 +23,8 @@ public:
     void answer(const QVariant& value) { m_answers.push_back(value); }
 
     const QList<Message>& messages() const { return m_messages; }
+    // Called as each message or question is shown (while a real box would be open).
+    std::function<void()> onShow;
     QStringList texts() const;
     void clear() { m_messages.clear(); }
 
