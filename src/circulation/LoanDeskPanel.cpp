@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,8 +98,6 @@ LoanDeskPanel::LoanDeskPanel(Library& library, PanelHost* host, QWidget* parent)
          {searchButton, lendButton, cancelButton, durationButton, forgotButton, nameSearchButton,
           endNameSearchButton, emergencyButton, zeroLoansButton})
         ScanInput::enterClicks(button);
-    // What a scanner types onto "Emprunter" decides between lending and searching again.
-    lendButton->installEventFilter(this);
 
     auto picture = [this](const QSize& size) {
         auto* label = new QLabel(this);
@@ -220,8 +217,10 @@ LoanDeskPanel::LoanDeskPanel(Library& library, PanelHost* host, QWidget* parent)
     });
     m_input.onEnter(borrowerField, [this] { step([this] { return m_desk.borrowerEnter(); }); });
     connect(searchButton, &QPushButton::clicked, this, &LoanDeskPanel::search);
-    connect(lendButton, &QPushButton::clicked, this,
-            [this] { step([this] { return m_desk.confirm(QString()); }); });
+    // What a scanner types onto "Emprunter" decides between lending and searching again.
+    m_input.onConfirm(lendButton, [this](const QString& typed) {
+        step([this, typed] { return m_desk.confirm(typed); });
+    });
     const auto simple = [this](void (LoanDesk::*operation)()) {
         return [this, operation] {
             step([this, operation] {
@@ -246,25 +245,6 @@ LoanDeskPanel::LoanDeskPanel(Library& library, PanelHost* host, QWidget* parent)
     connect(zeroLoansButton, &QPushButton::clicked, this, &LoanDeskPanel::zeroLoans);
     connect(cancelButton, &QPushButton::clicked, this, simple(&LoanDesk::cancel));
     connect(durationButton, &QPushButton::clicked, this, simple(&LoanDesk::recomputeDueDate));
-}
-
-bool LoanDeskPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != lendButton)
-        return Panel::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn)
-        m_typedOnLend.clear();
-    if (event->type() != QEvent::KeyPress)
-        return Panel::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        const QString typed = m_typedOnLend;
-        m_typedOnLend.clear();
-        step([this, typed] { return m_desk.confirm(typed); });
-        return true;
-    }
-    if (!key->text().isEmpty() && key->text().at(0).isPrint())
-        m_typedOnLend += key->text();
-    return Panel::eventFilter(watched, event);
 }
 
 void LoanDeskPanel::zeroLoans() {
@@ -331,14 +311,8 @@ void LoanDeskPanel::search() {
 void LoanDeskPanel::step(const std::function<LoanDesk::Next()>& work) {
     pull();
     Next next = Next::Nothing;
-    {
-        CommandGuard guard; // a menu command waits while a message of the desk is open
-        runGuarded(m_library.prompter(), [&] { next = work(); });
-    }
-    {
-        ScanInput::Quiet quiet(m_input);
-        push();
-    }
+    m_input.runStep(
+        m_library.prompter(), [&] { next = work(); }, [this] { push(); });
     follow(next);
 }
 

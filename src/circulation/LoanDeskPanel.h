@@ -54,9 +54,6 @@ public:
     QList<QLabel*> thumbnails;
     QToolButton *takePhotoButton, *chooseCameraButton;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // One step of the desk: the fields typed so far go to the service, the step runs (a
     // failure becomes a message), the desk shows the result, then what must follow is queued.
@@ -71,7 +68,6 @@ private:
     Library& m_library;
     PanelHost* m_host;
     LoanDesk m_desk;
-    QString m_typedOnLend; // keys a scanner typed while "Emprunter" had the focus
     ScanInput m_input;
     ScanBurstFilter* m_burst;
     QList<QLabel*> m_itemLabels, m_nameLabels;

@@ -66,7 +66,6 @@ ReturnDeskPanel::ReturnDeskPanel(Library& library, QWidget* parent)
     for (QPushButton* button : {searchButton, returnButton, cancelButton})
         ScanInput::enterClicks(button);
     searchButton->installEventFilter(this);
-    returnButton->installEventFilter(this);
     batchBox = new QCheckBox(QStringLiteral("Traitement par lots validation auto"), this);
     batchBox->setFocusPolicy(Qt::NoFocus);
 
@@ -182,8 +181,10 @@ ReturnDeskPanel::ReturnDeskPanel(Library& library, QWidget* parent)
     m_input.onEnter(borrowerField, [this] { step([this] { return m_desk.borrowerEnter(); }); });
     connect(searchButton, &QPushButton::clicked, this,
             [this] { step([this] { return m_desk.search(); }); });
-    connect(returnButton, &QPushButton::clicked, this,
-            [this] { step([this] { return m_desk.confirm(QString()); }); });
+    // What a scanner types onto "Rangement" decides between returning and showing another book.
+    m_input.onConfirm(returnButton, [this](const QString& typed) {
+        step([this, typed] { return m_desk.confirm(typed); });
+    });
     connect(cancelButton, &QPushButton::clicked, this, [this] {
         step([this] {
             m_desk.cancel();
@@ -194,23 +195,6 @@ ReturnDeskPanel::ReturnDeskPanel(Library& library, QWidget* parent)
 }
 
 bool ReturnDeskPanel::eventFilter(QObject* watched, QEvent* event) {
-    // What a scanner types onto "Rangement" decides between returning and showing another book.
-    if (watched == returnButton) {
-        if (event->type() == QEvent::FocusIn)
-            m_typedOnReturn.clear();
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                const QString typed = m_typedOnReturn;
-                m_typedOnReturn.clear();
-                step([this, typed] { return m_desk.confirm(typed); });
-                return true;
-            }
-            if (!key->text().isEmpty() && key->text().at(0).isPrint())
-                m_typedOnReturn += key->text();
-        }
-        return Panel::eventFilter(watched, event);
-    }
     // A scan that reaches "Chercher" is not a search: said once, the rest of it swallowed.
     if (watched == searchButton && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -235,14 +219,8 @@ void ReturnDeskPanel::prepare() {
 void ReturnDeskPanel::step(const std::function<Next()>& work) {
     pull();
     Next next = Next::Nothing;
-    {
-        CommandGuard guard; // a menu command waits while a message of the desk is open
-        runGuarded(m_library.prompter(), [&] { next = work(); });
-    }
-    {
-        ScanInput::Quiet quiet(m_input);
-        push();
-    }
+    m_input.runStep(
+        m_library.prompter(), [&] { next = work(); }, [this] { push(); });
     follow(next);
 }
 

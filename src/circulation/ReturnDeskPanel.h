@@ -55,5 +55,4 @@ private:
     ScanInput m_input;
     ScanBurstFilter* m_burst;
     QList<QWidget*> m_itemRow, m_nameRow;
-    QString m_typedOnReturn; // keys a scanner typed while "Rangement" had the focus
 };

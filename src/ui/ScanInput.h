@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <QString>
 #include <functional>
 
+class Prompter;
 class QLineEdit;
 class QPushButton;
 
@@ -25,6 +28,14 @@ public:
     void onChange(QLineEdit* field, std::function<void()> handler);
     // `handler` for Return or Enter in `field`.
     void onEnter(QLineEdit* field, std::function<void()> handler);
+    // `confirm` when `button` is pressed, with the keys a scanner typed while it had the focus
+    // (empty for a click or a person's Enter): a second scan there is read, not lost.
+    void onConfirm(QPushButton* button, std::function<void(const QString& typed)> confirm);
+
+    // One step of a desk: `work` while the commands that would conflict wait, a failure told
+    // through `prompter`; then `show` with the change handlers quiet.
+    void runStep(Prompter& prompter, const std::function<void()>& work,
+                 const std::function<void()>& show);
 
     // While one lives, the change handlers stay quiet.
     class Quiet {
@@ -41,6 +52,14 @@ public:
         bool m_was;
     };
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    struct Confirm {
+        std::function<void(const QString&)> confirm;
+        QString typed;
+    };
     bool m_busy = false;
+    QHash<QObject*, Confirm> m_confirms;
 };
