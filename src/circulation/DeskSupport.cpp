@@ -56,10 +56,6 @@ QString startsLike(const QString& text) {
     return pattern + QLatin1Char('%');
 }
 
-QString dateText(const QDate& date) {
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 QString issueCode(const QString& typed, bool* scanned) {
     QString issue = Codes::deskRepair(typed);
     const bool fromBarcode = issue.startsWith(QLatin1Char('0'));

@@ -39,8 +39,6 @@ QString itemCode(const QString& scanned);
 QString nextLoanCount(const QString& stored);
 // `text` as the start of a LIKE pattern: its own wildcards are letters.
 QString startsLike(const QString& text);
-// The date text every loan and return writes: dd/MM/yyyy.
-QString dateText(const QDate& date);
 
 // A periodical's issue as `Isbn10` holds it: the scanned form ("0", five digits, a check
 // digit) loses its first and last characters, then "*" + five digits + "*". `scanned` tells

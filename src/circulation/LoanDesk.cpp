@@ -14,15 +14,12 @@
 #include "db/Schema.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "db/Values.h"
 
 #include <QFileInfo>
 
 namespace {
 using namespace DeskSupport;
-
-QString cutTo(const char* table, const char* column, const QString& value) {
-    return Schema::cut(QString::fromLatin1(table), QString::fromLatin1(column), value);
-}
 } // namespace
 
 // The desk's statements, prepared once for the connection and read by position: a scan runs
@@ -88,10 +85,6 @@ int LoanDesk::loanDays(const QString& duration) {
     return text.endsWith(QLatin1String("jours")) ? n : n * 30;
 }
 
-QString LoanDesk::dateText(const QDate& date) {
-    return DeskSupport::dateText(date);
-}
-
 void LoanDesk::message(const QString& text) const {
     m_library.prompter().warn(text);
 }
@@ -100,7 +93,7 @@ void LoanDesk::computeDueDate() {
     if (m_state.duration.trimmed().isEmpty())
         m_state.duration = QStringLiteral("7 jours");
     m_dueDate = m_library.clock().today().addDays(loanDays(m_state.duration));
-    m_state.dueDate = dateText(m_dueDate);
+    m_state.dueDate = Values::dateText(m_dueDate);
 }
 
 void LoanDesk::recomputeDueDate() {
@@ -150,7 +143,7 @@ void LoanDesk::open() {
     s.borrowerBarcode.clear();
     s.borrowerBarcodeShown = false;
     s.focus = Focus::ItemCode;
-    s.dueDate = dateText(m_library.clock().today());
+    s.dueDate = Values::dateText(m_library.clock().today());
     if (s.duration.trimmed().isEmpty())
         s.duration = m_library.settings().loanDuration;
     if (s.duration.trimmed().isEmpty())
@@ -602,7 +595,7 @@ LoanDesk::Next LoanDesk::lend() {
 
     const QString timesLent = nextLoanCount(copy->NbreFoisEmprunte);
     const QDate today = m_library.clock().today();
-    const QString todayText = dateText(today);
+    const QString todayText = Values::dateText(today);
     // The first name shows which copy went out when it was lent by its number; the name gives
     // way so the mark stays whole within the column.
     QString firstName = s.firstName.left(12);
@@ -617,15 +610,22 @@ LoanDesk::Next LoanDesk::lend() {
     TextA refused = TextA(0);
     {
         Transaction transaction(m_library.db());
-        const int lent = q.lendCopy.run(
-            {cutTo("Table1", "EmpNom", Codes::trim(s.surname)),
-             cutTo("Table1", "EmpPrenom", Codes::trim(firstName)),
-             cutTo("Table1", "EmpClasse", Codes::trim(s.classe)), m_borrowerNumber, m_dueDate,
-             today, cutTo("Table1", "Photo_rangement", m_borrowerMail), timesLent, copy->NumLivre});
+        const int lent =
+            q.lendCopy.run({Schema::cut(QStringLiteral("Table1"), QStringLiteral("EmpNom"),
+                                        Codes::trim(s.surname)),
+                            Schema::cut(QStringLiteral("Table1"), QStringLiteral("EmpPrenom"),
+                                        Codes::trim(firstName)),
+                            Schema::cut(QStringLiteral("Table1"), QStringLiteral("EmpClasse"),
+                                        Codes::trim(s.classe)),
+                            m_borrowerNumber, m_dueDate, today,
+                            Schema::cut(QStringLiteral("Table1"), QStringLiteral("Photo_rangement"),
+                                        m_borrowerMail),
+                            timesLent, copy->NumLivre});
         if (lent == 0)
             refused = A129; // lent from another desk since the search
-        else if (q.countLoan.run({cutTo("Emprunteurs", "NumINE", todayText), m_borrowerNumber}) ==
-                 0)
+        else if (q.countLoan.run({Schema::cut(QStringLiteral("Emprunteurs"),
+                                              QStringLiteral("NumINE"), todayText),
+                                  m_borrowerNumber}) == 0)
             refused = A138; // the borrower was removed since the search
         else
             transaction.commit();

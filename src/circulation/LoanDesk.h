@@ -114,8 +114,6 @@ public:
     static const QStringList& durations();
     // The loan length of a duration choice; empty or unreadable means 7 days.
     static int loanDays(const QString& duration);
-    // The date text every loan writes: dd/MM/yyyy.
-    static QString dateText(const QDate& date);
 
 private:
     struct Queries;

@@ -11,6 +11,7 @@
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "db/Values.h"
 
 #include <QFileInfo>
 
@@ -283,7 +284,7 @@ void ReturnDesk::showOneHolder(const Item& shown, const Item& held) {
     s.borrower = QString::number(held.NumEmprunteur);
     s.classe = held.EmpClasse;
     m_remembered = s.borrower;
-    s.dueDate = held.DateRetour.isValid() ? dateText(held.DateRetour) : QString();
+    s.dueDate = Values::dateText(held.DateRetour);
     s.cover = cover(m_library.paths(), shown.Images);
     showBorrowerPhoto(s.borrower);
     if (!isBlank(s.surname)) {
@@ -460,7 +461,7 @@ ReturnDesk::Next ReturnDesk::search() {
         s.firstName = copy.EmpPrenom;
         s.classe = copy.EmpClasse;
         s.borrower = QString::number(copy.NumEmprunteur);
-        s.dueDate = copy.DateRetour.isValid() ? dateText(copy.DateRetour) : QString();
+        s.dueDate = Values::dateText(copy.DateRetour);
         s.cover = cover(m_library.paths(), copy.Images);
         showBorrowerPhoto(s.borrower);
         s.itemShown = true;
@@ -556,7 +557,7 @@ ReturnDesk::Next ReturnDesk::search() {
             s.author = mine->Auteur;
             s.genre = mine->Genre;
             s.place = mine->LieuRangement;
-            s.dueDate = mine->DateRetour.isValid() ? dateText(mine->DateRetour) : QString();
+            s.dueDate = Values::dateText(mine->DateRetour);
             m_remembered = s.borrower;
             s.cover = cover(m_library.paths(), mine->Images);
             if (const std::optional<Borrower> b = showBorrowerPhoto(s.borrower))
@@ -667,7 +668,7 @@ void ReturnDesk::shelve() {
     QStringList failures;
     if (const Outcome journaled =
             Journal(m_library.paths().path(AppPaths::Journal))
-                .append({QStringLiteral("Retour"), dateText(today),
+                .append({QStringLiteral("Retour"), Values::dateText(today),
                          itemCode + QStringLiteral(" [") + QString::number(copy.NumLivre) +
                              QLatin1Char(']'),
                          copy.Titre, copy.Auteur, surname, firstName, classe, borrower,

@@ -1,12 +1,12 @@
 #include "circulation/ZeroLoans.h"
 
-#include "circulation/LoanDesk.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "core/Library.h"
 #include "core/TextFile.h"
 #include "core/TextIds.h"
 #include "db/Statement.h"
+#include "db/Values.h"
 
 namespace {
 const QString kHeading = QStringLiteral("ElEVES N'AYANT RIEN EMPRUNTE CE JOUR");
@@ -21,7 +21,7 @@ QString ZeroLoans::pagePath() const {
 }
 
 Outcome ZeroLoans::write(const QString& classe) {
-    const QString today = LoanDesk::dateText(m_library.clock().today());
+    const QString today = Values::dateText(m_library.clock().today());
     Statement pupils(m_library.db(),
                      QStringLiteral("SELECT EmpNom, EmpPrenom, Classe, NumINE FROM Emprunteurs "
                                     "WHERE Classe = ? ORDER BY NumEmprunteur"));

@@ -50,9 +50,6 @@ QString issueOf(const QString& title) {
     return dash < 0 ? QString() : text.mid(dash + 1).trimmed();
 }
 
-QString cut(const char* column, const QString& value) {
-    return Schema::cut(QStringLiteral("Table1"), QString::fromLatin1(column), value);
-}
 } // namespace
 
 QString JournalReplay::defaultJournal() const {
@@ -160,12 +157,14 @@ Outcome JournalReplay::run(const QString& journal, const QDate& from, const QDat
         const QString timesLent = DeskSupport::nextLoanCount(free->NbreFoisEmprunte);
         const QDate due = date.addDays(loanDays);
         // The tenth field is never read from a line: the genre logged is the copy's.
-        log(QStringList{DeskSupport::dateText(date), free->Titre, free->Auteur, f[5], f[7], f[8],
-                        free->Genre, DeskSupport::dateText(due)}
+        log(QStringList{Values::dateText(date), free->Titre, free->Auteur, f[5], f[7], f[8],
+                        free->Genre, Values::dateText(due)}
                 .join(QLatin1Char(' ')));
-        lend.run({cut("EmpNom", f[5].trimmed()), cut("EmpPrenom", f[6].trimmed()),
-                  cut("EmpClasse", f[7].trimmed()), *borrower, date, due, timesLent,
-                  free->NumLivre});
+        lend.run(
+            {Schema::cut(QStringLiteral("Table1"), QStringLiteral("EmpNom"), f[5].trimmed()),
+             Schema::cut(QStringLiteral("Table1"), QStringLiteral("EmpPrenom"), f[6].trimmed()),
+             Schema::cut(QStringLiteral("Table1"), QStringLiteral("EmpClasse"), f[7].trimmed()),
+             *borrower, date, due, timesLent, free->NumLivre});
         log(QStringLiteral("Livre enregistré ") + code);
     }
     if (!dryRun)
