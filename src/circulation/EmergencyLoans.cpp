@@ -9,10 +9,7 @@
 
 namespace {
 // The copies a scanned item code names, by the desks' own rules for codes and labels.
-QList<Item> copiesOf(Database& db, const QString& written) {
-    const QString select = Item::fields().selectSql();
-    Statement byNumber(db, select + QStringLiteral(" WHERE NumLivre = ?"));
-    Statement byCode(db, select + QStringLiteral(" WHERE Isbn13 = ? ORDER BY NumLivre"));
+QList<Item> copiesOf(Statement& byNumber, Statement& byCode, const QString& written) {
     const QString code = DeskSupport::itemCode(written);
     if (DeskSupport::startsWith(code, 'I')) {
         const std::optional<QString> inventory =
@@ -53,6 +50,9 @@ std::optional<QStringList> read(const QString& path, QString* error) {
 }
 
 QList<Proposal> check(Database& db, const QStringList& values) {
+    const QString select = Item::fields().selectSql();
+    Statement byNumber(db, select + QStringLiteral(" WHERE NumLivre = ?"));
+    Statement byCode(db, select + QStringLiteral(" WHERE Isbn13 = ? ORDER BY NumLivre"));
     QList<Proposal> proposals;
     for (int at = 0; at < values.size(); ++at) {
         if (values.at(at).isEmpty())
@@ -61,7 +61,7 @@ QList<Proposal> check(Database& db, const QStringList& values) {
         p.item = values.at(at);
         p.borrower = values.value(at + 1);
         ++at;
-        const QList<Item> copies = copiesOf(db, p.item);
+        const QList<Item> copies = copiesOf(byNumber, byCode, p.item);
         if (!copies.isEmpty())
             p.title = copies.last().Titre;
         for (const Item& copy : copies)
