@@ -10,6 +10,7 @@
 #include "db/Database.h"
 #include "db/ItemStore.h"
 #include "db/Statement.h"
+#include "db/TableWriter.h"
 #include "db/Transaction.h"
 #include "db/Values.h"
 
@@ -147,6 +148,8 @@ Outcome BookSave::save(NewBook& b, Result* result) {
         Transaction transaction(db);
         Statement count(db, QStringLiteral("SELECT COUNT(*) FROM Table1 WHERE Isbn13 = ?"));
         Statement older(db, QStringLiteral("UPDATE Table1 SET MaxExemplaire = ? WHERE Isbn13 = ?"));
+        const FieldTable<Item>& fields = Item::fields();
+        TableWriter insert(db, fields.name(), fields.writtenColumns()); // one prepared INSERT
         Statement numbered(db, QStringLiteral("UPDATE Table1 SET Isbn13 = ?, CodeBarres = ?, "
                                               "Images = ?, IMP_CodeBarres = 1 WHERE NumLivre = ?"));
         for (int k = 0; k < copies; ++k) {
@@ -157,7 +160,7 @@ Outcome BookSave::save(NewBook& b, Result* result) {
             // The newest copy of a title is its representative; internal numbers keep all.
             older.run({code.size() == 5 ? 1 : 0, code});
             item.NbrExemplaire = code.size() == 5 ? 1 : int(stored + 1);
-            const qint64 number = ItemStore::insert(db, item);
+            const qint64 number = insert.insert(fields.values(item));
             if (code == QLatin1String("00000") && !startsWithB(isbn10)) {
                 // The placeholder becomes the row's own number.
                 const QString own = Codes::internalNumber(number);
