@@ -13,6 +13,8 @@
 #include "core/Opener.h"
 #include "core/Prompter.h"
 #include "core/ReferenceLists.h"
+#include "ui/EntryPoints.h"
+#include "ui/Panel.h"
 #include "ui/Workbench.h"
 
 #include <QUrl>
@@ -39,8 +41,13 @@ void login(MainWindow& window, Library& library) {
         return;
     }
     library.setReferenceLists(*lists);
-    // The books panel comes with the new-book entry; until then the home panel stands in.
-    window.showHome();
+    // A login lands on the books panel, ready for a scan.
+    if (auto* books = qobject_cast<Panel*>(window.panel(NewBookEntryPoint::caption()))) {
+        books->prepare();
+        window.showPanel(books);
+    } else {
+        window.showHome();
+    }
     window.tipsWindow()->prepare(false);
     window.tipsWindow()->open();
 }

@@ -1,14 +1,20 @@
 #include "catalogue/BookCommands.h"
 
 #include "catalogue/BookSave.h"
+#include "catalogue/BooksPanel.h"
 #include "catalogue/Codes.h"
+#include "catalogue/OfflineList.h"
+#include "catalogue/OfflineListPanel.h"
 #include "core/AppPaths.h"
 #include "core/Library.h"
+#include "core/Prompter.h"
 #include "core/TextFile.h"
 #include "core/TextIds.h"
 #include "db/Database.h"
 #include "db/ItemStore.h"
 #include "db/Statement.h"
+#include "ui/EntryPoints.h"
+#include "ui/PanelHost.h"
 #include "ui/Workbench.h"
 
 #include <QFile>
@@ -130,30 +136,12 @@ int exportIsbn(Invocation& line) {
     if (!line.arguments().isEmpty())
         return line.usageError(QStringLiteral("Cette commande ne prend pas d'argument."));
     Library& library = line.library();
-    const QString list = library.paths().path(AppPaths::OfflineList);
-    bool readable = false;
-    const QStringList waiting = TextFile::readLines(list, &readable);
-    bool holdsCodes = false;
-    for (const QString& code : waiting)
-        holdsCodes = holdsCodes || !code.trimmed().isEmpty();
-    if (holdsCodes && !line.isSet(QStringLiteral("force"))) {
+    if (OfflineList::holdsCodes(library.paths()) && !line.isSet(QStringLiteral("force"))) {
         line.err(QStringLiteral("hors_connexion.csv contient encore des ISBN à chercher : "
                                 "--force les remplace."));
         return 1;
     }
-    QStringList codes, barcodes;
-    Statement books(library.db(), QStringLiteral("SELECT Isbn13, CodeBarres FROM Table1 "
-                                                 "WHERE Type = 'LIVRE' ORDER BY NumLivre"));
-    while (books.next()) {
-        if (!books.text(0).trimmed().isEmpty())
-            codes << books.text(0);
-        if (!books.text(1).trimmed().isEmpty())
-            barcodes << books.text(1);
-    }
-    Outcome written = TextFile::writeLines(list, codes);
-    if (written)
-        written = TextFile::writeLines(library.paths().path(AppPaths::BookBarcodes), barcodes);
-    if (!written) {
+    if (const Outcome written = OfflineList::exportCodes(library); !written) {
         line.err(written.text());
         return 1;
     }
@@ -162,7 +150,79 @@ int exportIsbn(Invocation& line) {
 }
 } // namespace
 
+namespace {
+BooksPanel* booksPanel(PanelHost& host) {
+    return dynamic_cast<BooksPanel*>(host.panel(NewBookEntryPoint::caption()));
+}
+
+void registerMenuCommands(Workbench& workbench) {
+    Workbench::Command c;
+    c.menu = QStringLiteral("Livres");
+    c.caption = NewBookEntryPoint::caption();
+    c.line = 11;
+    c.hint = QStringLiteral("Ajouter des livres");
+    c.hintIndex = 98;
+    c.icon = QStyle::SP_FileDialogNewFolder;
+    c.toolbar = Workbench::Toolbar::AfterLogin;
+    c.toolbarOrder = 30;
+    c.panel = [](Library& library, PanelHost& host, QWidget* parent) {
+        auto* panel = new BooksPanel(library, parent);
+        panel->openReturnDesk = [&host] {
+            // "RETPRET": the return desk, known here by its command only.
+            if (auto* desk = qobject_cast<Panel*>(host.panel(QStringLiteral("&Retours")))) {
+                desk->prepare();
+                host.showPanel(desk);
+            }
+        };
+        return panel;
+    };
+    workbench.add(c);
+
+    c = {};
+    c.menu = QStringLiteral("Outils");
+    c.caption = OfflineListPanel::commandCaption();
+    c.line = 34;
+    c.panel = [](Library& library, PanelHost&, QWidget* parent) {
+        return new OfflineListPanel(library, parent);
+    };
+    workbench.add(c);
+
+    c = {};
+    c.menu = QStringLiteral("Outils");
+    c.caption = QString::fromUtf8("Importer de la liste N° ISBN");
+    c.line = 35;
+    c.action = [](PanelHost& host) {
+        if (BooksPanel* panel = booksPanel(host)) {
+            panel->prepare();
+            host.showPanel(panel);
+            panel->importList();
+        }
+    };
+    workbench.add(c);
+
+    c = {};
+    c.menu = QStringLiteral("Outils");
+    c.caption = QString::fromUtf8("Exporter N° ISBN");
+    c.line = 36;
+    c.action = [](PanelHost& host) {
+        Library& library = host.library();
+        Prompter& prompter = library.prompter();
+        // Codes still waiting to be looked up would be lost.
+        if (OfflineList::holdsCodes(library.paths()) &&
+            !prompter.confirm(library.texts().a(A249), QString::fromUtf8("Exporter N° ISBN")))
+            return;
+        if (const Outcome written = OfflineList::exportCodes(library); !written) {
+            prompter.error(written.text());
+            return;
+        }
+        prompter.info(library.texts().a(A122));
+    };
+    workbench.add(c);
+}
+} // namespace
+
 void registerBookCommands(Workbench& workbench) {
+    registerMenuCommands(workbench);
     QList<QCommandLineOption> options = {
         QCommandLineOption(QStringLiteral("isbn"),
                            QString::fromUtf8("le code, comme à la douchette (sans code : saisie "

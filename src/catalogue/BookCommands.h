@@ -2,6 +2,6 @@
 
 class Workbench;
 
-// `add-book` and `export-isbn`: cataloguing from the command line, on the services of the
-// new-book panel.
+// The new-book entry and the offline ISBN list: their menu entries, and `add-book` and
+// `export-isbn`, cataloguing from the command line on the same services.
 void registerBookCommands(Workbench& workbench);

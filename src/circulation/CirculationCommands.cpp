@@ -5,6 +5,7 @@
 #include "circulation/LoanDeskPanel.h"
 #include "circulation/ReturnDeskPanel.h"
 #include "core/Library.h"
+#include "ui/EntryPoints.h"
 #include "ui/PanelHost.h"
 #include "ui/Workbench.h"
 
@@ -65,6 +66,19 @@ void registerCirculationCommands(Workbench& workbench) {
     c.panel = [](Library& library, PanelHost& host, QWidget* parent) {
         auto* desk = new LoanDeskPanel(library, &host, parent);
         desk->openReturnDesk = [&host] { showDesk(host, ReturnDeskPanel::commandCaption()); };
+        desk->openNewBookEntry = [&host, desk](const QString& code) {
+            QWidget* panel = host.panel(NewBookEntryPoint::caption());
+            auto* entry = dynamic_cast<NewBookEntryPoint*>(panel);
+            if (!entry)
+                return;
+            qobject_cast<Panel*>(panel)->prepare();
+            host.showPanel(panel);
+            // Once the book is stored the desk comes back as it was left, with the code.
+            entry->catalogueForLoanDesk(code, [&host, desk](const QString& stored) {
+                host.showPanel(desk);
+                desk->showCatalogued(stored);
+            });
+        };
         return desk;
     };
     workbench.add(c);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PictureFiles.h"
+
 #include "db/Borrower.h"
 #include "db/Item.h"
 
@@ -15,13 +17,7 @@ class Statement;
 // the reading of their prepared statements.
 namespace DeskSupport {
 
-// A picture of the data folder: a file name in a folder (the panel loads it), with its hint.
-struct Picture {
-    QString folder;
-    QString name;
-    QString hint;
-    bool isEmpty() const { return name.isEmpty(); }
-};
+using Picture = ::Picture;
 
 // "RETPRET", the card that switches desks, in any case.
 bool isSwitchCard(const QString& text);

@@ -120,6 +120,12 @@ void LoanDesk::clearBorrowerShown() {
     m_state.borrowerBarcodeShown = false;
 }
 
+void LoanDesk::showCatalogued(const QString& code) {
+    m_state.itemCode = code;
+    m_state.dueDate = Values::dateText(m_library.clock().today());
+    m_state.focus = Focus::Borrower;
+}
+
 void LoanDesk::open() {
     State& s = m_state;
     s.notLendable = false;

@@ -79,6 +79,9 @@ public:
     const State& state() const { return m_state; }
     // The code to catalogue after Next::NewBookEntry.
     QString newBookCode() const { return m_newBookCode; }
+    // Back from the new-book entry with the stored code: in the item field, today in the date
+    // field, the borrower field to scan the card into; nothing else changes.
+    void showCatalogued(const QString& code);
 
     void open();
     Next itemChanged();

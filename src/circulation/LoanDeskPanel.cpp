@@ -1,11 +1,11 @@
 #include "circulation/LoanDeskPanel.h"
 
-#include "circulation/DeskPictureLabel.h"
 #include "circulation/EmergencyLoans.h"
 #include "circulation/ListsPanel.h"
 #include "circulation/ZeroLoans.h"
 #include "core/AppPaths.h"
 #include "ui/PanelHost.h"
+#include "ui/PictureLabel.h"
 
 #include "core/Library.h"
 #include "core/Prompter.h"
@@ -301,6 +301,15 @@ void LoanDeskPanel::prepare() {
     }
 }
 
+void LoanDeskPanel::showCatalogued(const QString& code) {
+    step([this, code] {
+        m_desk.showCatalogued(code);
+        return Next::Nothing;
+    });
+    // The number typed before is kept, and a card scanned now replaces it.
+    borrowerField->selectAll();
+}
+
 void LoanDeskPanel::search() {
     step([this] { return m_desk.search(); });
     // A scanner that ends its code with two keys (CR LF) must not lend by itself.
@@ -330,12 +339,6 @@ void LoanDeskPanel::follow(Next next) {
     case Next::NewBookEntry:
         if (openNewBookEntry)
             openNewBookEntry(m_desk.newBookCode());
-        else
-            m_library.prompter().info(
-                QString::fromUtf8("La saisie des nouveaux livres n'est pas encore disponible "
-                                  "dans cette version de Pretalis : le code %1 reste à "
-                                  "cataloguer.")
-                    .arg(m_desk.newBookCode()));
         return;
     }
 }
@@ -418,11 +421,11 @@ void LoanDeskPanel::push() {
     setYellow(borrowerField, s.borrowerYellow);
     dueDateField->setStyleSheet(s.dueDateBlue ? QStringLiteral("background: #87ceeb;") : QString());
 
-    showDeskPicture(cover, m_library.paths(), s.cover);
-    showDeskPicture(photo, m_library.paths(), s.photo);
+    showPicture(cover, m_library.paths(), s.cover);
+    showPicture(photo, m_library.paths(), s.photo);
     for (int i = 0; i < thumbnails.size(); ++i)
-        showDeskPicture(thumbnails[i], m_library.paths(),
-                        i < s.thumbnails.size() ? s.thumbnails[i] : LoanDesk::Picture());
+        showPicture(thumbnails[i], m_library.paths(),
+                    i < s.thumbnails.size() ? s.thumbnails[i] : LoanDesk::Picture());
 
     switch (s.focus) {
     case Focus::Unchanged:

@@ -34,9 +34,12 @@ public:
     // Caption of the command that opens the desk.
     static QString commandCaption() { return QStringLiteral("&Emprunter"); }
 
-    // "Rechercher" found a code nobody has catalogued and the user wants it catalogued now.
-    // Set by the new-book entry when it exists; the desk is left as it is for the way back.
+    // "Rechercher" found a code nobody has catalogued and the user wants it catalogued now;
+    // the desk is left as it is for the way back.
     std::function<void(const QString& code)> openNewBookEntry;
+    // The way back: the stored code in the item field, today in the date field, the borrower
+    // field focused for the card; nothing else changes.
+    void showCatalogued(const QString& code);
     // "RETPRET" was scanned: the return desk, set by whoever registers both desks.
     std::function<void()> openReturnDesk;
 

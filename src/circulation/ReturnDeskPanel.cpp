@@ -1,10 +1,10 @@
 #include "circulation/ReturnDeskPanel.h"
 
-#include "circulation/DeskPictureLabel.h"
 #include "core/Library.h"
 #include "core/Prompter.h"
 #include "ui/CaptionTable.h"
 #include "ui/Guarded.h"
+#include "ui/PictureLabel.h"
 #include "ui/ScanBurstFilter.h"
 
 #include <QCheckBox>
@@ -294,13 +294,13 @@ void ReturnDeskPanel::push() {
 
     cover->setFixedSize(s.smallCover ? QSize(20, 20) : QSize(150, 200));
     const AppPaths& paths = m_library.paths();
-    showDeskPicture(cover, paths, s.cover);
-    showDeskPicture(photo, paths, s.photo);
-    showDeskPicture(storagePhoto, paths, s.storagePhoto);
+    showPicture(cover, paths, s.cover);
+    showPicture(photo, paths, s.photo);
+    showPicture(storagePhoto, paths, s.storagePhoto);
     for (int i = 0; i < thumbnails.size(); ++i)
-        showDeskPicture(thumbnails[i], paths, s.thumbnails.value(i));
+        showPicture(thumbnails[i], paths, s.thumbnails.value(i));
     for (int i = 0; i < holderPhotos.size(); ++i)
-        showDeskPicture(holderPhotos[i], paths, s.holderPhotos.value(i));
+        showPicture(holderPhotos[i], paths, s.holderPhotos.value(i));
 
     if (s.discardScan)
         m_burst->discardRestOfScan(); // the rest of the scan never confirms by itself

@@ -25,6 +25,7 @@ public:
     static constexpr const char* EmergencyLoans = "Emprunts_Urgence.csv";
     static constexpr const char* OfflineList = "hors_connexion.csv";
     static constexpr const char* BookBarcodes = "ISBN.txt";
+    static constexpr const char* NotFoundList = "Isbn_non_trouves.csv";
     // The pupils of a class who borrowed nothing today ("0 livre"); the name begins with a blank.
     static constexpr const char* ZeroLoansList = " Emprunteurs_classe.csv";
     static constexpr const char* OverduePage = "Livres_Retard.html";

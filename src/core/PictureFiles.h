@@ -5,6 +5,14 @@
 
 class AppPaths;
 
+// A picture of the data folder as a panel shows it: its folder, its file name, its hint.
+struct Picture {
+    QString folder;
+    QString name;
+    QString hint;
+    bool isEmpty() const { return name.isEmpty(); }
+};
+
 // Pictures of the data folder (covers, photos, places) as the panels show them.
 namespace PictureFiles {
 

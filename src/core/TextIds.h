@@ -17,6 +17,7 @@ enum TextA : int {
     A17 = 17,   // new book: unknown code of a wrong length
     A18 = 18,   // new book: title already held
     A20 = 20,   // new book: periodical not held yet
+    A22 = 22,   // new book: the small help button beside the scan field
     A55 = 55,   // "&Quitter": the full export written, before the folder
     A56 = 56,   // "&Quitter": after the file name
     A57 = 57,   // a list of loans is ready (also "0 livre")
@@ -50,11 +51,14 @@ enum TextA : int {
     A246 = 246, // new book: price not a number
     A247 = 247, // new book: a code typed by hand is another title's
     A248 = 248, // new book: a code typed by hand cannot name a cover file
+    A249 = 249, // ISBN export: the offline list still holds codes, replace them?
 };
 
 enum TextB : int {
     B1 = 1,   // update question
     B2 = 2,   // update question: caption
+    B6 = 6,   // new book: the book shown is not saved, go on?
+    B7 = 7,   // new book: the same, caption
     B10 = 10, // "Afficher le journal": open it in the spreadsheet?
     B21 = 21, // loan desk: item not found, catalogue it?
     B22 = 22, // loan desk: item not found, caption

@@ -10,6 +10,7 @@
 #include "app/Shutdown.h"
 #include "app/Startup.h"
 #include "app/TipsWindow.h"
+#include "catalogue/BooksPanel.h"
 #include "circulation/DeskLibrary.h"
 #include "circulation/ListsPanel.h"
 #include "circulation/LoanDeskPanel.h"
@@ -17,6 +18,7 @@
 #include "core/TextFile.h"
 #include "db/ItemStore.h"
 #include "support/Files.h"
+#include "support/ScanTyping.h"
 #include "support/TestRegistry.h"
 #include "support/UiTestLibrary.h"
 #include "ui/Workbench.h"
@@ -55,6 +57,7 @@ private slots:
     void panelCommandsLeaveOnePanel();
     void captionEntriesReachTheirControls();
     void loanDeskReachesItsListsAndEmergencyFiles();
+    void loanDeskCataloguesAnUnknownBook();
 };
 
 void TestMainWindow::windowStartsWithTheOpenMenusOnly() {
@@ -131,7 +134,10 @@ void TestMainWindow::loginShowsMenusToolbarAndTips() {
     QCOMPARE(t.prompter.messages().first().caption, t.library.texts().b(TextB(33)));
     QVERIFY(!visibleMenus(window).contains("Outils"));
     QVERIFY(visibleMenus(window).contains("Livres"));
-    QCOMPARE(visibleToolbar(window), (QStringList{"Rendre", "Emprunter", "Pour quitter"}));
+    QCOMPARE(visibleToolbar(window),
+             (QStringList{"Rendre", "Emprunter", "Ajouter des livres", "Pour quitter"}));
+    // A login lands on the books panel, ready for a scan.
+    QVERIFY(window.panel(QString::fromUtf8("&Nouveaux livres"))->isVisible());
     QVERIFY(window.tipsWindow()->isVisible());
     QVERIFY(t.library.referenceLists().types.contains("LIVRE"));
     window.tipsWindow()->close();
@@ -204,10 +210,12 @@ void TestMainWindow::captionEntriesReachTheirControls() {
                  qPrintable(QString("C%1").arg(index)));
     // Entries whose controls all exist by now.
     for (int index :
-         {56,  57,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,  94,  95,
-          68,  69,  72,  76,  112, 117, 58,  59,  60,  61,  62,  63,  64,  65,  66,  67,  70,  71,
-          73,  74,  75,  77,  78,  96,  104, 224, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235,
-          236, 237, 238, 239, 240, 241, 242, 244, 245, 246, 247, 248, 249, 250, 252, 253})
+         {56,  57,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,
+          94,  95,  68,  69,  72,  76,  112, 117, 58,  59,  60,  61,  62,  63,  64,  65,
+          66,  67,  70,  71,  73,  74,  75,  77,  78,  96,  104, 224, 226, 227, 228, 229,
+          230, 231, 232, 233, 234, 235, 236, 237, 238, 239, 240, 241, 242, 244, 245, 246,
+          247, 248, 249, 250, 252, 253, 3,   4,   5,   6,   7,   8,   10,  11,  12,  13,
+          14,  16,  17,  23,  25,  27,  29,  30,  31,  98,  221, 222, 223})
         QVERIFY2(table.count(index) == CaptionTable::expectedCount(index),
                  qPrintable(QString("C%1: %2").arg(index).arg(table.count(index))));
 
@@ -267,6 +275,47 @@ void TestMainWindow::loanDeskReachesItsListsAndEmergencyFiles() {
     QVERIFY(t.prompter.messages().first().text.contains(t.paths.dataDir() + "/journal.csv "));
     QCOMPARE(t.prompter.messages().last().caption, QString("Excel"));
     QCOMPARE(t.opener.files, QStringList{t.paths.path("Journal.csv")});
+}
+
+void TestMainWindow::loanDeskCataloguesAnUnknownBook() {
+    DeskLibrary t;
+    MainWindow window(t.library);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.command("&Emprunter")->trigger();
+    auto* desk = qobject_cast<LoanDeskPanel*>(window.panel("&Emprunter"));
+    ScanTyping::settle();
+    t.prompter.answer(true); // B21: catalogue it now
+    QVERIFY(ScanTyping::scan("9780000000002"));
+    QVERIFY(ScanTyping::scan(QString::fromUtf8("E&é"))); // Léa's card
+    auto* books = qobject_cast<BooksPanel*>(window.panel(QString::fromUtf8("&Nouveaux livres")));
+    QVERIFY(books && books->isVisible() && !desk->isVisible());
+    QCOMPARE(books->codeField->text(), QString("9780000000002"));
+    QCOMPARE(QApplication::focusWidget(), books->titleField); // not found: typed by hand
+    QTest::keyClicks(books->titleField, "Un livre de la classe");
+    books->saveButton->click();
+    ScanTyping::settle();
+
+    // Back on the desk as it was left, with the code and today's date; the card lends it.
+    QVERIFY(desk->isVisible());
+    QCOMPARE(desk->itemCodeField->text(), QString("9780000000002"));
+    QCOMPARE(desk->dueDateField->text(), QString("05/03/2024"));
+    QCOMPARE(QApplication::focusWidget(), desk->borrowerField);
+    QCOMPARE(desk->borrowerField->text(), QString("12")); // nothing else changed
+    QVERIFY(ScanTyping::scan(QString::fromUtf8("E&é")));
+    QCOMPARE(QApplication::focusWidget(), desk->lendButton);
+    QVERIFY(ScanTyping::press(Qt::Key_Return));
+    const QList<Item> stored = ItemStore::findByCode(t.db, "9780000000002");
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().Titre, QString("Un livre de la classe"));
+    QCOMPARE(stored.first().NumEmprunteur, 12);
+
+    // A later book stays on the books panel.
+    t.library.setRole(Role::Teacher);
+    window.command(QString::fromUtf8("&Nouveaux livres"))->trigger();
+    QVERIFY(books->isVisible());
+    QVERIFY(!books->entry().loanDeskReturn());
 }
 
 PRETALIS_TEST(TestMainWindow)

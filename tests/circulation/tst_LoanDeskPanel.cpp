@@ -24,7 +24,7 @@ private slots:
     void inventoryLabel();
     void pressCodeWithItsIssue();
     void trailingReturnNeverLends();
-    void unknownCodeSaysTheEntryIsNotThereYet();
+    void unknownCodeOffersToCatalogueIt();
     void nameSearchThenEnterLends();
     void batchLendsThreeBooksWithTwoScansEach();
     void emergencyFileProposesItsLoans();
@@ -155,15 +155,16 @@ void TestLoanDeskPanel::trailingReturnNeverLends() {
     checkBookLentToLea(d);
 }
 
-void TestLoanDeskPanel::unknownCodeSaysTheEntryIsNotThereYet() {
+void TestLoanDeskPanel::unknownCodeOffersToCatalogueIt() {
     Desk d;
+    QString asked;
+    d.panel.openNewBookEntry = [&asked](const QString& code) { asked = code; };
     d.t.prompter.answer(true); // catalogue it now
     QVERIFY(scan("9780000000002"));
-    QVERIFY(scan("E&é"));
-    const QStringList texts = d.t.prompter.texts();
-    QCOMPARE(texts.size(), 2);
-    QCOMPARE(texts.first(), d.t.library.texts().b(B21));
-    QVERIFY(texts.last().contains("9780000000002"));
+    QVERIFY(scan(QString::fromUtf8("E&é")));
+    QCOMPARE(d.t.prompter.texts(), QStringList{d.t.library.texts().b(B21)});
+    QCOMPARE(asked, QString("9780000000002"));
+    QCOMPARE(d.focused(), d.panel.borrowerField); // for the card, once the book is stored
     QCOMPARE(d.t.journal(), QByteArray());
 }
 

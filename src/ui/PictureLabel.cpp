@@ -1,11 +1,11 @@
-#include "circulation/DeskPictureLabel.h"
+#include "ui/PictureLabel.h"
 
 #include "core/PictureFiles.h"
 
 #include <QLabel>
 #include <QPixmap>
 
-void showDeskPicture(QLabel* label, const AppPaths& paths, const DeskSupport::Picture& picture) {
+void showPicture(QLabel* label, const AppPaths& paths, const Picture& picture) {
     // Titles and names are shown as they are, never read as markup.
     label->setToolTip(picture.hint.isEmpty() ? QString()
                                              : QStringLiteral("<p style='white-space:pre'>%1</p>")

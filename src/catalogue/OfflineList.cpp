@@ -1,0 +1,141 @@
+#include "catalogue/OfflineList.h"
+
+#include "catalogue/Codes.h"
+#include "core/AppPaths.h"
+#include "core/Library.h"
+#include "core/TextFile.h"
+#include "db/Statement.h"
+
+#include <QFileInfo>
+
+namespace {
+QString ioError(const QString& path) {
+    return QStringLiteral("Erreur d'entrée/sortie : le fichier %1 n'existe pas ou ne peut pas "
+                          "être lu.")
+        .arg(path);
+}
+
+// Appends to a text file, keeping what it holds (created when missing).
+Outcome appendLines(const QString& path, const QStringList& lines) {
+    bool ok = true;
+    QStringList all = QFileInfo::exists(path) ? TextFile::readLines(path, &ok) : QStringList();
+    if (!ok)
+        return Outcome::failure(ioError(path));
+    return TextFile::writeLines(path, all << lines);
+}
+} // namespace
+
+Outcome OfflineList::append(const AppPaths& paths, const QStringList& lines) {
+    return appendLines(paths.path(AppPaths::OfflineList), lines);
+}
+
+bool OfflineList::holdsCodes(const AppPaths& paths) {
+    for (const QString& line : TextFile::readLines(paths.path(AppPaths::OfflineList)))
+        if (!Codes::trim(line).isEmpty())
+            return true;
+    return false;
+}
+
+Outcome OfflineList::exportCodes(Library& library) {
+    QStringList codes, barcodes;
+    Statement books(library.db(), QStringLiteral("SELECT Isbn13, CodeBarres FROM Table1 "
+                                                 "WHERE Type = 'LIVRE' ORDER BY NumLivre"));
+    while (books.next()) {
+        if (!books.text(0).trimmed().isEmpty())
+            codes << books.text(0);
+        if (!books.text(1).trimmed().isEmpty())
+            barcodes << books.text(1);
+    }
+    const Outcome written =
+        TextFile::writeLines(library.paths().path(AppPaths::OfflineList), codes);
+    if (!written)
+        return written;
+    return TextFile::writeLines(library.paths().path(AppPaths::BookBarcodes), barcodes);
+}
+
+OfflineList::Use OfflineList::use(const QString& line) {
+    const QString text = Codes::trim(line);
+    if (text.isEmpty())
+        return Use::Empty;
+    const Codes::Prepared p = Codes::prepareScan(text);
+    if (!p.failed.isEmpty())
+        return Use::NotFound;
+    switch (p.kind) {
+    case Codes::Kind::Article:
+        return Use::Scan;
+    case Codes::Kind::Isbn13: // an ISBN-10 comes back as "978"
+        return p.code.startsWith(QLatin1String("978")) ? Use::Scan : Use::Skip;
+    case Codes::Kind::Other13:
+        return Use::Skip;
+    case Codes::Kind::Periodical:
+        return p.code.size() == 13 ? Use::Skip : Use::NotFound;
+    case Codes::Kind::Isbn10:
+    case Codes::Kind::Stored:
+        break;
+    }
+    return Use::NotFound;
+}
+
+Outcome OfflineList::seek(int from, int* found) {
+    *found = -1;
+    QStringList notFound;
+    for (int i = from; i >= 0; --i) {
+        const Use u = use(m_lines.at(i));
+        if (u == Use::Scan) {
+            *found = i;
+            break;
+        }
+        if (u == Use::NotFound) {
+            notFound << Codes::trim(m_lines.at(i));
+            m_lines[i].clear();
+        }
+    }
+    if (notFound.isEmpty())
+        return Outcome::ok();
+    return appendLines(m_paths.path(AppPaths::NotFoundList), notFound);
+}
+
+Outcome OfflineList::rewrite(int upTo) {
+    // Lines 0 to upTo, the consumed one last; nothing left: an empty file.
+    const QString path = m_paths.path(AppPaths::OfflineList);
+    if (upTo <= 0)
+        return TextFile::writeBytes(path, {});
+    return TextFile::writeLines(path, m_lines.mid(0, upTo + 1));
+}
+
+Outcome OfflineList::load(std::optional<QString>* first) {
+    first->reset();
+    const QString path = m_paths.path(AppPaths::OfflineList);
+    bool ok = false;
+    m_lines = QFileInfo::exists(path) ? TextFile::readLines(path, &ok) : QStringList();
+    if (!ok)
+        return Outcome::failure(ioError(path));
+    const int last = int(m_lines.size()) - 1;
+    int found = -1;
+    if (const Outcome sought = seek(last, &found); !sought)
+        return sought;
+    m_position = found;
+    if (found >= 0)
+        *first = Codes::trim(m_lines.at(found));
+    // Lines dropped below the first code must not be dropped again at the next import.
+    if (found < last)
+        return found < 0 ? rewrite(-1) : TextFile::writeLines(path, m_lines.mid(0, found + 1));
+    return Outcome::ok();
+}
+
+Outcome OfflineList::next(std::optional<QString>* code) {
+    code->reset();
+    if (m_position <= 0) {
+        m_position = -1;
+        return Outcome::ok();
+    }
+    int found = -1;
+    if (const Outcome sought = seek(m_position - 1, &found); !sought)
+        return sought;
+    m_position = found;
+    if (found >= 0) {
+        *code = Codes::trim(m_lines.at(found));
+        m_lines[found].clear();
+    }
+    return rewrite(found);
+}

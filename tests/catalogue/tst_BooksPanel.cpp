@@ -1,0 +1,203 @@
+#include "catalogue/BooksPanel.h"
+#include "catalogue/ScriptedLookup.h"
+#include "core/TextIds.h"
+#include "db/ItemStore.h"
+#include "support/Files.h"
+#include "support/ScanTyping.h"
+#include "support/TestRegistry.h"
+#include "support/UiTestLibrary.h"
+#include "ui/BarcodeView.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class TestBooksPanel : public QObject {
+    Q_OBJECT
+private slots:
+    void storedTitleIsValidatedAutomatically();
+    void handTypedCodesWaitForEnter();
+    void validateAndSwitchCards();
+    void articleCodeAfterAnUnsavedBook();
+    void periodicalIssueNumber();
+    void refusedSaveLeavesThePanelAsItWas();
+};
+
+namespace {
+using ScanTyping::scan;
+
+struct Books {
+    UiTestLibrary t;
+    ScriptedLookup lookup;
+    BooksPanel panel{t.library, nullptr, &lookup};
+    int returnDesk = 0;
+    Books() {
+        t.library.texts().load(t.paths.path("Languages/francais.txt"));
+        t.clock.set(QDateTime(QDate(2024, 12, 25), QTime(10, 0)));
+        panel.openReturnDesk = [this] { ++returnDesk; };
+        panel.resize(1000, 800);
+        panel.show();
+        panel.activateWindow();
+        if (!QTest::qWaitForWindowActive(&panel))
+            qWarning("the panel did not become active");
+        panel.prepare();
+        ScanTyping::settle();
+    }
+    QWidget* focused() const { return QApplication::focusWidget(); }
+    QList<Item> rows(const QString& code) { return ItemStore::findByCode(t.db, code); }
+    QList<QByteArray> journal() {
+        QList<QByteArray> lines = TestFiles::read(t.paths.path("Journal.csv")).split('\n');
+        lines.removeFirst(); // the heading
+        lines.removeAll(QByteArray());
+        return lines;
+    }
+    void knows(const QString& code, const QString& title) {
+        NewBook b;
+        b.title = title;
+        b.author = QString::fromUtf8("Saint-Exupéry");
+        lookup.known.insert(code, b);
+    }
+};
+} // namespace
+
+void TestBooksPanel::storedTitleIsValidatedAutomatically() {
+    Books b;
+    b.t.library.settings().validateAuto = true;
+    for (int i = 1; i <= 2; ++i) {
+        Item copy;
+        copy.Isbn13 = "9782070612758";
+        copy.Titre = "Le Petit Prince";
+        copy.Type = "LIVRE";
+        copy.NbrExemplaire = i;
+        copy.MaxExemplaire = i == 2;
+        ItemStore::insert(b.t.db, copy);
+    }
+    b.panel.prepare();
+    QCOMPARE(b.focused(), b.panel.scanField);
+    QVERIFY(scan("9782070612758"));
+    QTRY_COMPARE(b.rows("9782070612758").size(), 3);
+    const QList<Item> rows = b.rows("9782070612758");
+    QCOMPARE(rows[2].NbrExemplaire, 3);
+    QVERIFY(!rows[0].MaxExemplaire && !rows[1].MaxExemplaire && rows[2].MaxExemplaire);
+    QVERIFY(rows[2].IMP_CodeBarres); // another copy: its label is to print
+    QCOMPARE(b.journal().size(), 1);
+    QVERIFY(
+        b.journal().first().startsWith("NouveauLivre;25/12/2024;9782070612758;Le Petit Prince;"));
+    // Ready for the next book.
+    QCOMPARE(b.panel.titleField->text(), QString());
+    QCOMPARE(b.panel.codeField->text(), QString());
+    QVERIFY(!b.panel.saveButton->isVisible());
+    QCOMPARE(b.focused(), b.panel.scanField);
+    QCOMPARE(b.panel.copiesOfTitle->text(), QString("3"));
+    QCOMPARE(b.panel.lastNumber->text(), QString::number(rows[2].NumLivre));
+    QVERIFY(b.lookup.codes().isEmpty()); // a stored title is never looked up
+}
+
+void TestBooksPanel::handTypedCodesWaitForEnter() {
+    Books b;
+    // Hyphens typed by hand: nothing happens before Enter, and "-" is never read as "6".
+    QVERIFY(scan("978-2-07-061275-8", 0));
+    QVERIFY(b.lookup.requests.isEmpty());
+    QCOMPARE(b.panel.scanField->text(), QString("978-2-07-061275-8"));
+    QVERIFY(ScanTyping::key(Qt::Key_Return, "\r"));
+    QCOMPARE(b.lookup.codes(), QStringList{"9782070612758"});
+    QCOMPARE(b.panel.isbn10Field->text(), QString("2070612759"));
+    QCOMPARE(b.panel.barcode->storedText(), QString("9HSMARA*gbchfi+"));
+    // Not found: typed by hand, the title field waits.
+    QCOMPARE(b.focused(), b.panel.titleField);
+    QVERIFY(b.panel.saveButton->isVisible());
+
+    // A scanner on a French layout: thirteen digit-row characters, then Return.
+    b.panel.clearButton->click();
+    ScanTyping::settle();
+    QCOMPARE(b.focused(), b.panel.scanField);
+    QVERIFY(scan(QString::fromUtf8("çè_éàèà-&éè(_")));
+    QCOMPARE(b.lookup.codes(), (QStringList{"9782070612758", "9782070612758"}));
+    QCOMPARE(b.panel.scanField->text(), QString()); // the Return was not typed anywhere
+}
+
+void TestBooksPanel::validateAndSwitchCards() {
+    Books b;
+    b.knows("9782070612758", "Le Petit Prince");
+    QVERIFY(scan("9782070612758"));
+    QCOMPARE(b.panel.titleField->text(), QString("Le Petit Prince"));
+    QCOMPARE(b.focused(), b.panel.scanField);
+    QVERIFY(scan("VLIDE")); // the save card, and its trailing Return
+    QTRY_COMPARE(b.rows("9782070612758").size(), 1);
+    ScanTyping::settle();
+    QCOMPARE(b.rows("9782070612758").size(), 1);
+    QCOMPARE(b.t.prompter.texts(), QStringList());
+    QCOMPARE(b.panel.scanField->text(), QString());
+    QCOMPARE(b.focused(), b.panel.scanField);
+
+    QVERIFY(scan("retpret"));
+    QCOMPARE(b.returnDesk, 1);
+    QCOMPARE(b.panel.scanField->text(), QString());
+    QVERIFY(b.lookup.codes().size() == 1);
+}
+
+void TestBooksPanel::articleCodeAfterAnUnsavedBook() {
+    Books b;
+    b.knows("9782070612758", "Le Petit Prince");
+    QVERIFY(scan("9782070612758"));
+    b.t.prompter.answer(false); // B6: Cancel keeps the book on screen
+    QVERIFY(scan("B00EXAMPLE"));
+    QCOMPARE(b.t.prompter.texts(), QStringList{b.t.library.texts().b(B6)});
+    QCOMPARE(b.panel.titleField->text(), QString("Le Petit Prince"));
+    QCOMPARE(b.panel.scanField->text(), QString());
+    b.t.prompter.answer(true); // OK: it goes
+    QVERIFY(scan("B00EXAMPLE"));
+    QCOMPARE(b.panel.codeField->text(), QString("B00EXAMPLE"));
+    QCOMPARE(b.panel.isbn10Field->text(), QString("B00EXAMPLE"));
+    QCOMPARE(b.panel.bindingField->text(), QString("EBOOK"));
+    QCOMPARE(b.panel.titleField->text(), QString());
+    QCOMPARE(b.panel.authorField->text(), QString());
+    QCOMPARE(b.focused(), b.panel.titleField);
+    QVERIFY(b.rows("9782070612758").isEmpty()); // discarded, never stored
+}
+
+void TestBooksPanel::periodicalIssueNumber() {
+    Books b;
+    QVERIFY(scan("3781234567893"));
+    QCOMPARE(b.t.prompter.texts(), QStringList{b.t.library.texts().a(A20)});
+    QVERIFY(b.panel.issueBox->isVisible());
+    QCOMPARE(b.focused(), b.panel.issueField);
+    QVERIFY(ScanTyping::press(Qt::Key_Return)); // "OK" with no number: the box stays
+    QVERIFY(b.panel.issueBox->isVisible());
+    QVERIFY(b.panel.issueField->styleSheet().contains("yellow"));
+    QVERIFY(scan("7"));
+    QVERIFY(!b.panel.issueBox->isVisible());
+    QCOMPARE(b.panel.isbn10Field->text(), QString("*00007*"));
+    QCOMPARE(b.focused(), b.panel.titleField);
+    QVERIFY(b.panel.saveButton->isVisible());
+}
+
+void TestBooksPanel::refusedSaveLeavesThePanelAsItWas() {
+    Books b;
+    QVERIFY(scan("9780000000002"));
+    b.panel.titleField->setText("Un livre de la classe");
+    b.panel.copiesField->setText("0");
+    b.panel.saveButton->click();
+    ScanTyping::settle();
+    QCOMPARE(b.t.prompter.texts(), QStringList{b.t.library.texts().a(A245) + "0"});
+    QVERIFY(b.rows("9780000000002").isEmpty());
+    QCOMPARE(b.journal().size(), 0);
+    QCOMPARE(b.panel.titleField->text(), QString("Un livre de la classe"));
+    QCOMPARE(b.panel.codeField->text(), QString("9780000000002"));
+    QVERIFY(b.panel.saveButton->isVisible());
+
+    // No title: the field turns red, and the empty scan field too.
+    b.panel.titleField->clear();
+    b.panel.copiesField->setText("1");
+    b.panel.saveButton->click();
+    ScanTyping::settle();
+    QVERIFY(b.panel.titleField->styleSheet().contains("red"));
+    QVERIFY(b.panel.scanField->styleSheet().contains("red"));
+    QVERIFY(b.rows("9780000000002").isEmpty());
+}
+
+PRETALIS_TEST(TestBooksPanel)
+#include "tst_BooksPanel.moc"
