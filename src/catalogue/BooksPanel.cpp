@@ -487,8 +487,9 @@ void BooksPanel::push() {
     colour(issueField, s.issueYellow ? "yellow" : nullptr);
     // The new-book colour, teal while an offline list is being catalogued.
     QPalette palette = m_essential->palette();
-    palette.setColor(QPalette::Window,
-                     m_entry.offlineMode() ? QColor(0, 128, 128) : QColor(255, 255, 232));
+    const bool teal = m_entry.offlineMode();
+    palette.setColor(QPalette::Window, teal ? QColor(0, 128, 128) : QColor(255, 255, 232));
+    palette.setColor(QPalette::WindowText, teal ? QColor(Qt::white) : QColor(Qt::black));
     m_essential->setPalette(palette);
 
     switch (std::exchange(s.focus, Focus::Unchanged)) {

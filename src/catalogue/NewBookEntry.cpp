@@ -513,6 +513,12 @@ void NewBookEntry::nextIsbn() {
     State& s = m_state;
     if (busy())
         return;
+    // Asked before the line leaves the list, so that Cancel loses no code of the list.
+    const Texts& texts = m_library.texts();
+    if (!Codes::trim(s.book.title).isEmpty() &&
+        !m_library.prompter().confirm(texts.b(B6), texts.b(B7)))
+        return;
+    s.book.title.clear(); // the question is not asked twice
     std::optional<QString> code;
     const Outcome taken = m_list.next(&code);
     s.nextShown = m_list.hasNext();

@@ -28,6 +28,10 @@ OfflineListPanel::OfflineListPanel(Library& library, QWidget* parent)
             [this] { runGuarded(m_library.prompter(), [this] { save(); }); });
 }
 
+void OfflineListPanel::prepare() {
+    box->setFocus();
+}
+
 void OfflineListPanel::save() {
     QStringList lines = box->toPlainText().split(QLatin1Char('\n'));
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())

@@ -12,6 +12,7 @@ class OfflineListPanel : public Panel {
     Q_OBJECT
 public:
     explicit OfflineListPanel(Library& library, QWidget* parent = nullptr);
+    void prepare() override;
     static QString commandCaption() { return QString::fromUtf8("Ajouter des N°  à la liste ISBN"); }
 
     QPlainTextEdit* box;

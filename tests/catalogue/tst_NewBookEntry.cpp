@@ -19,6 +19,7 @@ private slots:
     void periodicalIssue();
     void stopEndsAsNotFound();
     void offlineListRunsToTheFirstUnknownCode();
+    void cancelledNextKeepsTheListCode();
     void loanDeskReturn();
 };
 
@@ -234,6 +235,24 @@ void TestNewBookEntry::offlineListRunsToTheFirstUnknownCode() {
     QCOMPARE(t.rows(), 4);
     QVERIFY(!t.s().nextShown);
     QCOMPARE(TestFiles::read(t.paths.path("hors_connexion.csv")), QByteArray());
+}
+
+void TestNewBookEntry::cancelledNextKeepsTheListCode() {
+    Entry t;
+    QVERIFY(
+        TestFiles::write(t.paths.path("hors_connexion.csv"), "9782253004226\r\n9782070612758\r\n"));
+    t.entry.importList();
+    t.s().book.title = "Un livre pas encore enregistré";
+    t.prompter.answer(false); // B6: Cancel
+    t.entry.nextIsbn();
+    QCOMPARE(t.prompter.texts(), QStringList{t.library.texts().b(B6)});
+    QCOMPARE(TestFiles::read(t.paths.path("hors_connexion.csv")),
+             QByteArray("9782253004226\r\n9782070612758\r\n"));
+    QVERIFY(t.s().nextShown);
+    t.prompter.answer(true); // OK: the code is taken, and not asked about twice
+    t.entry.nextIsbn();
+    QCOMPARE(t.prompter.texts().size(), 2);
+    QCOMPARE(t.lookup.codes(), QStringList{"9782253004226"});
 }
 
 void TestNewBookEntry::loanDeskReturn() {
