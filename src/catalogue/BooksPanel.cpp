@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -284,8 +285,7 @@ BooksPanel::BooksPanel(Library& library, QWidget* parent, BookLookup* lookup)
     scanField->installEventFilter(this);
     m_input.onChange(scanField, [this] { step([this] { return m_entry.scanChanged(); }); });
     m_input.onEnter(issueField, [this] { issueOkButton->click(); });
-    connect(saveButton, &QPushButton::clicked, this,
-            [this] { step([this] { return m_entry.save(); }); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     auto plain = [this](QPushButton* button, void (NewBookEntry::*action)()) {
         connect(button, &QPushButton::clicked, this, [this, action] {
             step([this, action] {
@@ -353,6 +353,29 @@ void BooksPanel::catalogueForLoanDesk(const QString& code,
     });
 }
 
+void BooksPanel::save() {
+    const QString before = m_entry.state().lastNumber;
+    step([this] { return m_entry.save(); });
+    if (m_library.settings().animation() && m_entry.state().lastNumber != before && isVisible())
+        flyNewestCover();
+}
+
+void BooksPanel::flyNewestCover() {
+    // The newest cover starts large over the entry and shrinks into its place in the strip.
+    QLabel* target = strip.last();
+    auto* flying = new QLabel(this);
+    flying->setPixmap(target->pixmap());
+    flying->setScaledContents(true);
+    flying->setGeometry(14, 122, 370, 470);
+    flying->show();
+    flying->raise();
+    auto* shrink = new QPropertyAnimation(flying, "geometry", flying);
+    shrink->setEndValue(QRect(target->mapTo(this, QPoint(0, 0)), target->size()));
+    shrink->setDuration(400);
+    connect(shrink, &QPropertyAnimation::finished, flying, &QObject::deleteLater);
+    shrink->start();
+}
+
 void BooksPanel::hideEvent(QHideEvent* event) {
     // Another panel took the window: a later save stays here.
     if (!event->spontaneous())
@@ -390,7 +413,7 @@ void BooksPanel::follow(Next next) {
     case Next::Nothing:
         return;
     case Next::Save:
-        ScanInput::queue(this, [this] { step([this] { return m_entry.save(); }); });
+        ScanInput::queue(this, [this] { save(); });
         return;
     case Next::NextIsbn:
         // After the save has returned, never nested: a long list does not deepen the stack.

@@ -70,6 +70,8 @@ private:
     void pull();
     void push();
     void follow(Next next);
+    void save();
+    void flyNewestCover();
 
     Library& m_library;
     std::unique_ptr<BookLookup> m_ownLookup;

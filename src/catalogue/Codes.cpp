@@ -144,6 +144,15 @@ QString issueNumber(const QString& typed) {
     return internalNumber(digitFilter(typed));
 }
 
+bool isArticleCode(const QString& text) {
+    if (text.size() != 10 || !text.startsWith(QLatin1String("B0"), Qt::CaseInsensitive))
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() > 127 || !c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
 Kind classify(const QString& code) {
     if (code.size() == 10 && code.startsWith(QLatin1String("B0")))
         return Kind::Article;
@@ -185,8 +194,8 @@ QString cleanIsbn(const QString& text) {
 Prepared prepareScan(const QString& raw) {
     Prepared p;
     QString code = trim(raw);
-    if (code.size() == 10 && code.startsWith(QLatin1String("B0"))) {
-        p.code = p.isbn10 = code;
+    if (isArticleCode(code)) {
+        p.code = p.isbn10 = code.toUpper();
         p.kind = Kind::Article;
         return p;
     }

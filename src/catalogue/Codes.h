@@ -51,6 +51,9 @@ QString internalNumber(qint64 recordNumber);
 // A periodical issue number: digit filter, then the last five characters of "00000" + it.
 QString issueNumber(const QString& typed);
 
+// An electronic book's article code: "B0" and eight more ASCII letters or digits, in any case
+// (article codes name cover files, so nothing else is one).
+bool isArticleCode(const QString& text);
 // A periodical's press code: it begins "378" or "379".
 bool isPressCode(const QString& code);
 // The kind of a prepared scan.
@@ -63,8 +66,9 @@ std::optional<QString> storedBarcodeText(const QString& code, const QString& isb
 // go through the digit filter, anything else is kept as it is.
 QString cleanIsbn(const QString& text);
 
-// A scan prepared as the new-book field prepares it: trimmed, repaired (or "x" read as "X"
-// and digit-filtered), an ISBN-10 turned into its ISBN-13 and a "978" check digit corrected.
+// A scan prepared as the new-book field prepares it: trimmed, an article code upper-cased, repaired
+// (or "x" read as "X" and digit-filtered), an ISBN-10 turned into its ISBN-13 and a "978" check
+// digit corrected.
 struct Prepared {
     QString code;   // the item code
     QString isbn10; // the ISBN-10 field that goes with it

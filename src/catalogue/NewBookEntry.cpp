@@ -38,15 +38,6 @@ bool scannedLooking(const QString& text) {
     return allDigits(Codes::keyboardRowRepair(text));
 }
 
-// An electronic book's article code: "B0" and eight more letters or digits, in any case.
-bool isArticleCode(const QString& text) {
-    if (text.size() != 10 || !text.startsWith(QLatin1String("B0"), Qt::CaseInsensitive))
-        return false;
-    for (const QChar c : text)
-        if (c.unicode() > 127 || !c.isLetterOrNumber())
-            return false;
-    return true;
-}
 } // namespace
 
 NewBookEntry::NewBookEntry(Library& library, BookLookup& lookup)
@@ -115,7 +106,7 @@ bool NewBookEntry::key(bool enter) {
     const QString code = Codes::trim(m_state.scan);
     if (code.isEmpty())
         return enter;
-    const bool article = isArticleCode(code);
+    const bool article = Codes::isArticleCode(code);
     if (!enter && !article && !(code.size() >= 13 && scannedLooking(code)))
         return false;
     handle(article ? code.toUpper() : code);
@@ -164,7 +155,7 @@ void NewBookEntry::handle(const QString& code) {
     }
     newCode();
 
-    if (isArticleCode(code)) {
+    if (Codes::isArticleCode(code)) {
         s.book.code = s.book.isbn10 = code;
         s.book.binding = QStringLiteral("EBOOK");
         s.book.barcode = Codes::code39Text(code);

@@ -198,6 +198,9 @@ void TestCodes::preparedScans_data() {
     QTest::newRow("article") << "B00EXAMPLE"
                              << "B00EXAMPLE"
                              << "B00EXAMPLE" << int(Kind::Article);
+    QTest::newRow("article in small letters") << " b00example "
+                                              << "B00EXAMPLE"
+                                              << "B00EXAMPLE" << int(Kind::Article);
     QTest::newRow("periodical") << "3791234567890"
                                 << "3791234567890"
                                 << "" << int(Kind::Periodical);
