@@ -192,11 +192,13 @@ void registerMenuCommands(Workbench& workbench) {
     c.caption = QString::fromUtf8("Importer de la liste N° ISBN");
     c.line = 35;
     c.action = [](PanelHost& host) {
-        if (BooksPanel* panel = booksPanel(host)) {
-            panel->prepare();
+        // A list that cannot be read is told, and the window stays as it is.
+        BooksPanel* panel = booksPanel(host);
+        if (!panel)
+            return;
+        panel->prepare();
+        if (panel->importList())
             host.showPanel(panel);
-            panel->importList();
-        }
     };
     workbench.add(c);
 

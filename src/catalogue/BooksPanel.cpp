@@ -336,12 +336,14 @@ void BooksPanel::prepare() {
     push();
 }
 
-void BooksPanel::importList() {
+bool BooksPanel::importList() {
     tabs->setCurrentWidget(m_essential);
-    step([this] {
-        m_entry.importList();
+    bool loaded = false;
+    step([this, &loaded] {
+        loaded = m_entry.importList();
         return Next::Nothing;
     });
+    return loaded;
 }
 
 void BooksPanel::catalogueForLoanDesk(const QString& code,

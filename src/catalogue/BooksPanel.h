@@ -34,8 +34,8 @@ public:
     ~BooksPanel() override;
 
     void prepare() override;
-    // "Importer de la liste N° ISBN".
-    void importList();
+    // "Importer de la liste N° ISBN"; false (and told) when the list cannot be read.
+    bool importList();
     void catalogueForLoanDesk(const QString& code,
                               std::function<void(const QString& stored)> back) override;
     NewBookEntry& entry() { return m_entry; }

@@ -482,22 +482,22 @@ void NewBookEntry::stopSearch() {
     m_lookup.stop();
 }
 
-void NewBookEntry::importList() {
+bool NewBookEntry::importList() {
     State& s = m_state;
+    std::optional<QString> first;
+    const Outcome loaded = m_list.load(&first);
+    if (!loaded) {
+        m_library.prompter().error(loaded.text());
+        return false;
+    }
     m_offline = true;
     s.issueBoxShown = false;
     s.scanShown = true;
     s.focus = Focus::Scan;
-    fillStrip();
-    std::optional<QString> first;
-    const Outcome loaded = m_list.load(&first);
     s.nextShown = m_list.hasNext();
-    if (!loaded) {
-        m_library.prompter().error(loaded.text());
-        return;
-    }
     // No look-up until Enter is pressed.
     s.scan = first.value_or(QString());
+    return true;
 }
 
 void NewBookEntry::nextIsbn() {

@@ -65,8 +65,9 @@ public:
     // "OK" of the issue-number box.
     void issueOk();
 
-    // "Importer de la liste N° ISBN": offline-list mode, the last code in the scan field.
-    void importList();
+    // "Importer de la liste N° ISBN": offline-list mode, the last code in the scan field. False
+    // (and told) when the list cannot be read: nothing changes.
+    bool importList();
     // "ISBN Suivant": the next code of the list, scanned at once.
     void nextIsbn();
     bool offlineMode() const { return m_offline; }

@@ -107,9 +107,11 @@ Outcome OfflineList::load(std::optional<QString>* first) {
     first->reset();
     const QString path = m_paths.path(AppPaths::OfflineList);
     bool ok = false;
-    m_lines = QFileInfo::exists(path) ? TextFile::readLines(path, &ok) : QStringList();
+    const QStringList lines =
+        QFileInfo::exists(path) ? TextFile::readLines(path, &ok) : QStringList();
     if (!ok)
         return Outcome::failure(ioError(path));
+    m_lines = lines;
     const int last = int(m_lines.size()) - 1;
     int found = -1;
     if (const Outcome sought = seek(last, &found); !sought)

@@ -16,6 +16,7 @@
 #include "circulation/LoanDeskPanel.h"
 #include "core/ProfileFile.h"
 #include "core/TextFile.h"
+#include "core/TextIds.h"
 #include "db/ItemStore.h"
 #include "support/Files.h"
 #include "support/ScanTyping.h"
@@ -316,6 +317,20 @@ void TestMainWindow::loanDeskCataloguesAnUnknownBook() {
     window.command(QString::fromUtf8("&Nouveaux livres"))->trigger();
     QVERIFY(books->isVisible());
     QVERIFY(!books->entry().loanDeskReturn());
+
+    // "Exporter N° ISBN" asks before it replaces codes still to look up; Cancel keeps them.
+    t.library.setRole(Role::Administrator);
+    const QString list = t.paths.path("hors_connexion.csv");
+    QVERIFY(TestFiles::write(list, "9782253004226\r\n"));
+    t.prompter.clear();
+    t.prompter.answer(false);
+    window.command(QString::fromUtf8("Exporter N° ISBN"))->trigger();
+    QCOMPARE(t.prompter.texts(), QStringList{t.library.texts().a(A249)});
+    QCOMPARE(TestFiles::read(list), QByteArray("9782253004226\r\n"));
+    t.prompter.answer(true);
+    window.command(QString::fromUtf8("Exporter N° ISBN"))->trigger();
+    QCOMPARE(t.prompter.texts().last(), t.library.texts().a(A122));
+    QVERIFY(TestFiles::read(list).startsWith("9782070612758\r\n"));
 }
 
 PRETALIS_TEST(TestMainWindow)

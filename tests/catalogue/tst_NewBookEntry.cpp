@@ -216,10 +216,13 @@ void TestNewBookEntry::offlineListRunsToTheFirstUnknownCode() {
     found.title = "Le Petit Prince";
     found.author = QString::fromUtf8("Saint-Exupéry");
     t.lookup.known.insert("9782070612758", found);
+    QVERIFY(!t.entry.importList()); // no list yet: told, and nothing changes
+    QVERIFY(t.prompter.texts().last().contains("hors_connexion.csv"));
+    QVERIFY(!t.entry.offlineMode());
     // From the end: the stored code, the found one, then an unknown one.
     QVERIFY(TestFiles::write(t.paths.path("hors_connexion.csv"),
                              "9780000000002\r\n9782070612758\r\n9782253004226\r\n"));
-    t.entry.importList();
+    QVERIFY(t.entry.importList());
     QCOMPARE(t.s().scan, QString("9782253004226"));
     QVERIFY(t.s().nextShown);
     QVERIFY(t.entry.offlineMode());
