@@ -387,11 +387,12 @@ void BooksPanel::hideEvent(QHideEvent* event) {
 
 bool BooksPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == scanField && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
-            key == Qt::Key_AltGr || key == Qt::Key_CapsLock || key == Qt::Key_Meta)
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const bool enter = press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter;
+        // Only Enter and typed characters start the handling: correcting a code by hand with
+        // Backspace, Delete or the arrows never does.
+        if (!enter && (press->text().isEmpty() || !press->text().at(0).isPrint()))
             return false;
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         bool consumed = false;
         step([this, enter, &consumed] {
             consumed = m_entry.key(enter);
@@ -511,11 +512,14 @@ void BooksPanel::push() {
     colour(titleField, s.titleRed ? "red" : nullptr);
     colour(issueField, s.issueYellow ? "yellow" : nullptr);
     // The new-book colour, teal while an offline list is being catalogued.
-    QPalette palette = m_essential->palette();
     const bool teal = m_entry.offlineMode();
-    palette.setColor(QPalette::Window, teal ? QColor(0, 128, 128) : QColor(255, 255, 232));
-    palette.setColor(QPalette::WindowText, teal ? QColor(Qt::white) : QColor(Qt::black));
-    m_essential->setPalette(palette);
+    const QColor background = teal ? QColor(0, 128, 128) : QColor(255, 255, 232);
+    if (m_essential->palette().color(QPalette::Window) != background) {
+        QPalette palette = m_essential->palette();
+        palette.setColor(QPalette::Window, background);
+        palette.setColor(QPalette::WindowText, teal ? QColor(Qt::white) : QColor(Qt::black));
+        m_essential->setPalette(palette);
+    }
 
     switch (std::exchange(s.focus, Focus::Unchanged)) {
     case Focus::Unchanged:

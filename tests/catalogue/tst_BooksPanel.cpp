@@ -117,6 +117,15 @@ void TestBooksPanel::handTypedCodesWaitForEnter() {
     QVERIFY(scan(QString::fromUtf8("çè_éàèà-&éè(_")));
     QCOMPARE(b.lookup.codes(), (QStringList{"9782070612758", "9782070612758"}));
     QCOMPARE(b.panel.scanField->text(), QString()); // the Return was not typed anywhere
+
+    // Thirteen digits typed by hand can still be corrected before anything starts.
+    b.panel.clearButton->click();
+    ScanTyping::settle();
+    QVERIFY(scan("9782070612750", 0));
+    QVERIFY(ScanTyping::key(Qt::Key_Backspace));
+    QCOMPARE(b.lookup.requests.size(), 2);
+    QVERIFY(scan("8"));
+    QCOMPARE(b.lookup.requests.size(), 3);
 }
 
 void TestBooksPanel::validateAndSwitchCards() {
