@@ -2,8 +2,8 @@
 // latest covers), the scan of a stored code (its record shown), and the save of one copy, each
 // through the NewBookEntry service as the panel calls it, on the given library and on one of
 // 1,000 copies: the two must cost the same. Then the descriptors of a 2,500-character résumé
-// against the shipped thesaurus, and "Exporter N° ISBN". Saved rows, the journal and the
-// exported files are put back as they were.
+// against the shipped thesaurus, and "Exporter N° ISBN". The saves and the export run on a copy
+// of the database in a temporary folder: the library benchmarked is never changed.
 // Usage: bench_entry [--copies N] [--data-dir DIR] [--runs N]
 #include "BenchOptions.h"
 #include "catalogue/BookLookup.h"
@@ -24,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -78,50 +77,44 @@ struct Figures {
     double open = 0, scan = 0, save = 0;
 };
 
-// Open, scan and save on the library in `dir`; what the saves add is taken back off.
+// Open, scan and save on a copy of the library in `dir`.
 Figures measure(const QString& dir, const QStringList& args, int runs) {
-    AppPaths paths(dir);
+    Figures f;
+    {
+        Database source;
+        source.open(AppPaths(dir).database());
+        f.copies = fillWhenEmpty(source, args);
+    }
+    QTemporaryDir work;
+    AppPaths paths(work.path());
+    QFile::copy(AppPaths(dir).database(), paths.database());
     Database db;
     db.open(paths.database());
-    Figures f;
-    f.copies = fillWhenEmpty(db, args);
     SilentPrompter prompter;
     NoOpener opener;
     TodayClock clock;
     Library library(paths, db, prompter, opener, clock);
     NoBookLookup lookup;
     NewBookEntry entry(library, lookup);
-    const QString journal = paths.path(AppPaths::Journal);
-    const qint64 journalSize = QFileInfo::exists(journal) ? QFileInfo(journal).size() : -1;
-    const qint64 last = ItemStore::lastNumLivre(db);
 
     QStringList codes;
     QSqlQuery q = db.exec("SELECT Isbn13 FROM Table1 WHERE Type = 'LIVRE' AND "
                           "Isbn13 LIKE '978%' AND MaxExemplaire <> 0");
     while (q.next())
         codes << q.value(0).toString();
+    if (codes.isEmpty()) {
+        std::fprintf(stderr, "no ISBN in the library\n");
+        return f;
+    }
     QRandomGenerator rng(7);
     std::vector<double> opens, scans, saves;
-    QSet<QString> touched;
     for (int i = 0; i < runs; ++i) {
         opens.push_back(timeMs([&] { entry.open(); }));
         entry.state().book.title.clear();
         entry.state().scan = codes.at(rng.bounded(codes.size()));
-        touched << entry.state().scan;
         scans.push_back(timeMs([&] { entry.key(true); }));
         // One more copy of the title shown, as the save button stores it.
         saves.push_back(timeMs([&] { entry.save(); }));
-    }
-    db.exec("DELETE FROM Table1 WHERE NumLivre > ?", {last});
-    // The saves took the representative's mark from the older copies: it goes back.
-    for (const QString& code : touched)
-        db.exec("UPDATE Table1 SET MaxExemplaire = 1 WHERE NumLivre = "
-                "(SELECT MAX(NumLivre) FROM Table1 WHERE Isbn13 = ?)",
-                {code});
-    if (journalSize >= 0) {
-        QFile file(journal);
-        if (file.open(QIODevice::ReadWrite))
-            file.resize(journalSize);
     }
     f.open = median(opens);
     f.scan = median(scans);
@@ -171,28 +164,20 @@ int main(int argc, char* argv[]) {
                 static_cast<long long>(thesaurus.size()), median(descriptorTimes),
                 qPrintable(descriptors));
 
-    // "Exporter N° ISBN" on the whole library; the files are put back.
+    // "Exporter N° ISBN" on the whole library, written into a temporary folder.
+    QTemporaryDir work;
+    AppPaths exportPaths(work.path());
+    QFile::copy(paths.database(), exportPaths.database());
     Database db;
-    db.open(paths.database());
+    db.open(exportPaths.database());
     SilentPrompter prompter;
     NoOpener opener;
     TodayClock clock;
-    Library library(paths, db, prompter, opener, clock);
-    const QString list = paths.path(AppPaths::OfflineList);
-    const QString barcodes = paths.path(AppPaths::BookBarcodes);
-    QFile::remove(list + ".bench");
-    QFile::remove(barcodes + ".bench");
-    const bool hadList = QFile::copy(list, list + ".bench");
-    const bool hadBarcodes = QFile::copy(barcodes, barcodes + ".bench");
+    Library library(exportPaths, db, prompter, opener, clock);
     std::vector<double> exports;
     for (int i = 0; i < 5; ++i)
         exports.push_back(timeMs([&] { (void)OfflineList::exportCodes(library); }));
     std::printf("Exporter N° ISBN, %d copies: %.1f ms (median of 5)\n", big.copies,
                 median(exports));
-    for (const auto& [file, had] : {std::pair{list, hadList}, std::pair{barcodes, hadBarcodes}}) {
-        QFile::remove(file);
-        if (had)
-            QFile::rename(file + ".bench", file);
-    }
     return big.scan < 5 ? 0 : 1;
 }

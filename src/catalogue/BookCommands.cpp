@@ -69,15 +69,7 @@ int addBook(Invocation& line) {
         const QList<Item> stored = ItemStore::findByCode(library.db(), p.code);
         if (!stored.isEmpty()) {
             // Another copy of a stored title: its record as the panel shows it.
-            const Item& first = stored.first();
-            book.title = first.Titre;
-            book.author = first.Auteur;
-            book.publisher = first.Editeur;
-            book.date = first.Date_parution;
-            book.pages = first.Pages;
-            book.isbn10 = first.Isbn10;
-            book.images = first.Images;
-            book.summary = first.Resume;
+            showStored(book, stored.first());
             book.print = true;
         } else if (p.kind == Codes::Kind::Article) {
             book.binding = QStringLiteral("EBOOK");
@@ -169,7 +161,7 @@ void registerMenuCommands(Workbench& workbench) {
         auto* panel = new BooksPanel(library, parent);
         panel->openReturnDesk = [&host] {
             // "RETPRET": the return desk, known here by its command only.
-            if (auto* desk = qobject_cast<Panel*>(host.panel(QStringLiteral("&Retours")))) {
+            if (auto* desk = qobject_cast<Panel*>(host.panel(returnDeskCaption()))) {
                 desk->prepare();
                 host.showPanel(desk);
             }

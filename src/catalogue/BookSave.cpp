@@ -26,6 +26,18 @@ QString jpg(const QString& name) {
 }
 } // namespace
 
+void showStored(NewBook& b, const Item& first) {
+    b.title = first.Titre;
+    b.code = first.Isbn13;
+    b.author = first.Auteur;
+    b.publisher = first.Editeur;
+    b.date = first.Date_parution;
+    b.pages = first.Pages;
+    b.isbn10 = first.Isbn10;
+    b.images = first.Images;
+    b.summary = first.Resume;
+}
+
 QString BookSave::coverName(const NewBook& b, bool waitingCover) const {
     const AppPaths& paths = m_library.paths();
     const QString covers = QString::fromLatin1(AppPaths::CoversDir) + QLatin1Char('/');

@@ -26,6 +26,10 @@ struct NewBook {
     bool manual = false;                // manual entry (a book without ISBN)
 };
 
+// Another copy of a stored title: `first` (its first copy) shown in the entry as the save reads
+// it; the code, the copies wanted and the persistent fields are left as they are.
+void showStored(NewBook& book, const Item& first);
+
 // Stores a new book: one row of Table1 per copy, numbered, the newest marked, books without
 // ISBN given their internal number, descriptors from the thesaurus, the cover named; then the
 // "NouveauLivre" line. Everything is checked first and the rows are one transaction, so a

@@ -307,6 +307,7 @@ BooksPanel::BooksPanel(Library& library, QWidget* parent, BookLookup* lookup)
     });
     connect(tipButton, &QToolButton::clicked, this,
             [this] { m_library.prompter().info(m_library.texts().a(A22)); });
+    m_entry.setReader([this] { pull(); });
     m_entry.setListener([this](Next next) {
         {
             ScanInput::Quiet quiet(m_input);
@@ -318,6 +319,7 @@ BooksPanel::BooksPanel(Library& library, QWidget* parent, BookLookup* lookup)
 
 BooksPanel::~BooksPanel() {
     m_entry.setListener({});
+    m_entry.setReader({});
 }
 
 void BooksPanel::prepare() {

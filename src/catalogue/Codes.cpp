@@ -144,6 +144,10 @@ QString issueNumber(const QString& typed) {
     return internalNumber(digitFilter(typed));
 }
 
+bool isSwitchCard(const QString& text) {
+    return text.compare(QLatin1String("RETPRET"), Qt::CaseInsensitive) == 0;
+}
+
 bool isArticleCode(const QString& text) {
     if (text.size() != 10 || !text.startsWith(QLatin1String("B0"), Qt::CaseInsensitive))
         return false;

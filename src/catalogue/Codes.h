@@ -54,6 +54,8 @@ QString issueNumber(const QString& typed);
 // An electronic book's article code: "B0" and eight more ASCII letters or digits, in any case
 // (article codes name cover files, so nothing else is one).
 bool isArticleCode(const QString& text);
+// "RETPRET", the card that switches desks, in any case.
+bool isSwitchCard(const QString& text);
 // A periodical's press code: it begins "378" or "379".
 bool isPressCode(const QString& code);
 // The kind of a prepared scan.

@@ -43,9 +43,22 @@ bool scannedLooking(const QString& text) {
 NewBookEntry::NewBookEntry(Library& library, BookLookup& lookup)
     : m_library(library), m_lookup(lookup), m_list(library.paths()) {}
 
+NewBookEntry::~NewBookEntry() {
+    // An answer that comes after the entry is gone goes nowhere.
+    m_alive.reset();
+    if (m_pending)
+        m_lookup.stop();
+}
+
 void NewBookEntry::notify(Next next) {
     if (m_listener)
         m_listener(next);
+}
+
+void NewBookEntry::refreshNext() {
+    // "ISBN Suivant" is hidden while a code is handled, and shown again while the list has one.
+    if (m_offline)
+        m_state.nextShown = !m_pending && m_list.hasNext();
 }
 
 void NewBookEntry::open() {
@@ -75,16 +88,11 @@ void NewBookEntry::fillStrip() {
     // The six last book rows, from the primary key: as quick at 100,000 copies as at 10.
     Statement last(db, QStringLiteral("SELECT Images, Titre, LieuRangement FROM Table1 "
                                       "WHERE Type = 'LIVRE' ORDER BY NumLivre DESC LIMIT 6"));
-    const QString covers = QString::fromLatin1(AppPaths::CoversDir);
     s.strip.clear();
     bool newest = true;
     while (last.next()) {
-        const QString name = Codes::trim(last.text(0));
-        const bool exists =
-            !name.isEmpty() && AppPaths::isSafeFileName(name) &&
-            QFileInfo(m_library.paths().path(covers + QLatin1Char('/') + name)).isFile();
-        const Picture picture{covers, exists ? name : QString::fromLatin1(AppPaths::NoPicture),
-                              last.text(1).left(50)};
+        Picture picture = PictureFiles::cover(m_library.paths(), last.text(0));
+        picture.hint = last.text(1).left(50);
         s.strip.prepend(picture);
         if (newest) {
             s.latestCover = picture;
@@ -110,6 +118,7 @@ bool NewBookEntry::key(bool enter) {
     if (!enter && !article && !(code.size() >= 13 && scannedLooking(code)))
         return false;
     handle(article ? code.toUpper() : code);
+    refreshNext();
     return true;
 }
 
@@ -119,7 +128,7 @@ NewBookEntry::Next NewBookEntry::scanChanged() {
         m_state.scan.clear();
         return busy() ? Next::Nothing : Next::Save;
     }
-    if (text == QLatin1String("RETPRET")) {
+    if (Codes::isSwitchCard(text)) {
         m_state.scan.clear();
         return Next::ReturnDesk;
     }
@@ -135,7 +144,7 @@ void NewBookEntry::newCode() {
         field->clear();
     b.print = false;
     b.scannerMark = false;
-    m_found = m_coverFound = false;
+    m_found = m_coverFound = m_stop = false;
     s.titleRed = s.scanRed = s.issueYellow = false;
     s.issueBoxShown = false;
     if (m_offline)
@@ -154,6 +163,9 @@ void NewBookEntry::handle(const QString& code) {
         return;
     }
     newCode();
+    // The code the import showed leaves the list once it is scanned.
+    if (const Outcome taken = m_offline ? m_list.taken(code) : Outcome::ok(); !taken)
+        m_library.prompter().error(taken.text());
 
     if (Codes::isArticleCode(code)) {
         s.book.code = s.book.isbn10 = code;
@@ -225,18 +237,8 @@ void NewBookEntry::handle(const QString& code) {
 }
 
 void NewBookEntry::catalogued(const Item& first) {
-    State& s = m_state;
-    NewBook& b = s.book;
-    b.title = first.Titre;
-    b.code = first.Isbn13;
-    b.author = first.Auteur;
-    b.publisher = first.Editeur;
-    b.date = first.Date_parution;
-    b.pages = first.Pages;
-    b.isbn10 = first.Isbn10;
-    b.images = first.Images;
-    b.summary = first.Resume;
-    s.saveShown = s.clearShown = s.editShown = true;
+    showStored(m_state.book, first);
+    m_state.saveShown = m_state.clearShown = m_state.editShown = true;
 }
 
 void NewBookEntry::storedOnly(const QString& code) {
@@ -314,8 +316,8 @@ void NewBookEntry::issueOk() {
                                                         QLatin1Char('/') + cover))
                            .isFile();
         showCover(cover);
-        if (Codes::trim(m_state.book.title).isEmpty())
-            m_state.focus = Focus::Title;
+        // The title to type, else the scan field for the save card: never a hidden box's field.
+        m_state.focus = Codes::trim(m_state.book.title).isEmpty() ? Focus::Title : Focus::Scan;
         return Next::Nothing;
     });
 }
@@ -323,10 +325,20 @@ void NewBookEntry::issueOk() {
 void NewBookEntry::ask(BookLookup::Request request,
                        std::function<Next(const BookLookup::Answer&)> then) {
     m_pending = true;
-    m_lookup.find(request, [this, then](const Answer& answer) {
+    m_asking = true;
+    std::weak_ptr<bool> alive = m_alive;
+    m_lookup.find(request, [this, alive, then](const Answer& answer) {
+        if (alive.expired())
+            return;
+        // A late answer: what was typed meanwhile is read first, so that it is kept.
+        if (!m_asking && m_reader)
+            m_reader();
         m_pending = false;
-        notify(then(answer));
+        const Next next = then(answer);
+        refreshNext();
+        notify(next);
     });
+    m_asking = false;
 }
 
 void NewBookEntry::take(const NewBook& found) {
@@ -428,6 +440,7 @@ NewBookEntry::Next NewBookEntry::save() {
         m_returnedCode = last.Isbn13;
         return Next::LoanDesk;
     }
+    refreshNext();
     if (m_library.settings().validateAuto && m_offline)
         return Next::NextIsbn;
     return Next::Nothing;
@@ -523,6 +536,14 @@ void NewBookEntry::nextIsbn() {
 }
 
 void NewBookEntry::catalogueForLoanDesk(const QString& code) {
+    if (busy()) {
+        // Another book is being looked up: its save must not go back to the loan desk.
+        m_library.prompter().info(
+            QStringLiteral("Une recherche de livre est en cours : le code %1 n'a pas été pris. "
+                           "Scannez-le de nouveau quand elle sera finie.")
+                .arg(code));
+        return;
+    }
     m_loanDeskReturn = true;
     m_state.scan = code;
     m_state.focus = Focus::Scan;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class Item;
 class Library;
@@ -43,10 +44,15 @@ public:
     };
 
     NewBookEntry(Library& library, BookLookup& lookup);
+    ~NewBookEntry();
+    NewBookEntry(const NewBookEntry&) = delete;
+    NewBookEntry& operator=(const NewBookEntry&) = delete;
 
     State& state() { return m_state; }
     // Called when the entry changed outside a call of the panel (a look-up answered).
     void setListener(std::function<void(Next)> listener) { m_listener = std::move(listener); }
+    // Reads what the panel holds into state(), before a late answer is applied.
+    void setReader(std::function<void()> reader) { m_reader = std::move(reader); }
 
     // The panel opened (not in offline-list mode): waiting for a code.
     void open();
@@ -97,12 +103,16 @@ private:
     void showCover(const QString& name);
     void fillStrip();
     void notify(Next next);
+    void refreshNext();
 
     Library& m_library;
     BookLookup& m_lookup;
     OfflineList m_list;
     State m_state;
     std::function<void(Next)> m_listener;
+    std::function<void()> m_reader;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    bool m_asking = false; // inside BookLookup::find: an answer now is not late
     bool m_found = false, m_coverFound = false, m_stop = false;
     bool m_pending = false, m_saving = false;
     bool m_offline = false;

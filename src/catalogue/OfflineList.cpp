@@ -117,6 +117,7 @@ Outcome OfflineList::load(std::optional<QString>* first) {
     if (const Outcome sought = seek(last, &found); !sought)
         return sought;
     m_position = found;
+    m_shown = found >= 0;
     if (found >= 0)
         *first = Codes::trim(m_lines.at(found));
     // Lines dropped below the first code must not be dropped again at the next import.
@@ -125,8 +126,17 @@ Outcome OfflineList::load(std::optional<QString>* first) {
     return Outcome::ok();
 }
 
+Outcome OfflineList::taken(const QString& code) {
+    if (!m_shown || m_position < 0 || Codes::trim(m_lines.at(m_position)) != Codes::trim(code))
+        return Outcome::ok();
+    m_shown = false;
+    m_lines[m_position].clear();
+    return rewrite(m_position);
+}
+
 Outcome OfflineList::next(std::optional<QString>* code) {
     code->reset();
+    m_shown = false;
     if (m_position <= 0) {
         m_position = -1;
         return Outcome::ok();

@@ -30,6 +30,8 @@ public:
     // "ISBN Suivant": the next usable line going up, taken out of the list and the file;
     // nothing when none is left.
     Outcome next(std::optional<QString>* code);
+    // `code` was scanned: when it is the line the import showed, that line leaves the list.
+    Outcome taken(const QString& code);
     // A line remains above the position.
     bool hasNext() const { return m_position > 0; }
 
@@ -43,4 +45,5 @@ private:
     const AppPaths& m_paths;
     QStringList m_lines;
     int m_position = -1;
+    bool m_shown = false; // the line at the position is shown, not yet taken
 };

@@ -9,10 +9,6 @@
 
 namespace DeskSupport {
 
-bool isSwitchCard(const QString& text) {
-    return text.compare(QLatin1String("RETPRET"), Qt::CaseInsensitive) == 0;
-}
-
 bool startsWith(const QString& text, char letter) {
     return text.startsWith(QLatin1Char(letter), Qt::CaseInsensitive);
 }
@@ -66,15 +62,6 @@ QString issueCode(const QString& typed, bool* scanned) {
     if (!issue.isEmpty() && !issue.startsWith(QLatin1Char('*')))
         issue = Codes::code39Text(issue.rightJustified(5, QLatin1Char('0')));
     return issue;
-}
-
-Picture cover(const AppPaths& paths, const QString& images) {
-    const QString folder = QString::fromLatin1(AppPaths::CoversDir);
-    const QString name = Codes::trim(images);
-    if (!name.isEmpty() && AppPaths::isSafeFileName(name) &&
-        QFileInfo::exists(paths.path(folder + QLatin1Char('/') + name)))
-        return {folder, name, {}};
-    return {folder, QString::fromLatin1(AppPaths::NoPicture), {}};
 }
 
 Picture photo(const AppPaths& paths, const QString& surname, const QString& firstName,

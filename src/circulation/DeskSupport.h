@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/Codes.h"
 #include "core/PictureFiles.h"
 
 #include "db/Borrower.h"
@@ -19,8 +20,7 @@ namespace DeskSupport {
 
 using Picture = ::Picture;
 
-// "RETPRET", the card that switches desks, in any case.
-bool isSwitchCard(const QString& text);
+using Codes::isSwitchCard;
 // Prefixes ("E", "I") in any case.
 bool startsWith(const QString& text, char letter);
 bool isPeriodical(const QString& code);
@@ -41,8 +41,7 @@ QString startsLike(const QString& text);
 // the caller the issue came from its own barcode. Empty stays empty.
 QString issueCode(const QString& typed, bool* scanned = nullptr);
 
-// The cover of an item (`Images`), else the placeholder of the covers folder.
-Picture cover(const AppPaths& paths, const QString& images);
+using PictureFiles::cover;
 // A borrower's photo, else the placeholder; `missing` says the borrower has none yet.
 Picture photo(const AppPaths& paths, const QString& surname, const QString& firstName,
               bool* missing = nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "circulation/ReturnDesk.h"
+#include "ui/EntryPoints.h"
 #include "ui/Panel.h"
 #include "ui/ScanInput.h"
 
@@ -24,7 +25,7 @@ public:
 
     void prepare() override;
     ReturnDesk& desk() { return m_desk; }
-    static QString commandCaption() { return QStringLiteral("&Retours"); }
+    static QString commandCaption() { return returnDeskCaption(); }
 
     // "RETPRET" was scanned: the loan desk, set by whoever registers both desks.
     std::function<void()> openLoanDesk;

@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 QImage PictureFiles::loadOrDiscard(const AppPaths& paths, const QString& folder,
@@ -22,4 +23,18 @@ QImage PictureFiles::loadOrDiscard(const AppPaths& paths, const QString& folder,
     if (image.isNull() && paths.path(AppPaths::PlacesDir) != dir)
         paths.removeFileIn(dir, name); // refuses fallbacks and anything outside the folder
     return image;
+}
+
+Picture PictureFiles::cover(const AppPaths& paths, const QString& images) {
+    const QString folder = QString::fromLatin1(AppPaths::CoversDir);
+    qsizetype from = 0, to = images.size();
+    while (from < to && images.at(from).unicode() <= 32)
+        ++from;
+    while (to > from && images.at(to - 1).unicode() <= 32)
+        --to;
+    const QString name = images.mid(from, to - from);
+    if (!name.isEmpty() && AppPaths::isSafeFileName(name) &&
+        QFileInfo::exists(paths.path(folder + QLatin1Char('/') + name)))
+        return {folder, name, {}};
+    return {folder, QString::fromLatin1(AppPaths::NoPicture), {}};
 }

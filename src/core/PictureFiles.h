@@ -22,4 +22,8 @@ namespace PictureFiles {
 // name is the place) and fallback pictures are never deleted. Null when nothing could be loaded.
 QImage loadOrDiscard(const AppPaths& paths, const QString& folder, const QString& name);
 
+// The cover of an item (its `Images`, trimmed of blanks and control characters), else the
+// placeholder of the covers folder.
+Picture cover(const AppPaths& paths, const QString& images);
+
 } // namespace PictureFiles

@@ -6,6 +6,11 @@
 // What one feature's panel offers another. The window finds the panel by its command caption
 // (PanelHost::panel) and the caller reaches it through this interface, so neither feature
 // includes the other's panels.
+// The return desk's command, for the "RETPRET" card scanned on another feature's panel.
+inline QString returnDeskCaption() {
+    return QStringLiteral("&Retours");
+}
+
 class NewBookEntryPoint {
 public:
     static QString caption() { return QStringLiteral("&Nouveaux livres"); }

@@ -312,11 +312,22 @@ void TestMainWindow::loanDeskCataloguesAnUnknownBook() {
     QCOMPARE(stored.first().Titre, QString("Un livre de la classe"));
     QCOMPARE(stored.first().NumEmprunteur, 12);
 
-    // A later book stays on the books panel.
+    // Left for another panel halfway, the entry no longer goes back to the loan desk.
+    t.prompter.answer(true);
+    QVERIFY(ScanTyping::scan("9780000000019"));
+    QVERIFY(ScanTyping::scan(QString::fromUtf8("E&é")));
+    QVERIFY(books->isVisible() && books->entry().loanDeskReturn());
+    window.command("&Retours")->trigger();
+    QVERIFY(!books->entry().loanDeskReturn());
     t.library.setRole(Role::Teacher);
     window.command(QString::fromUtf8("&Nouveaux livres"))->trigger();
     QVERIFY(books->isVisible());
-    QVERIFY(!books->entry().loanDeskReturn());
+    books->codeField->setText("9780000000019");
+    books->titleField->setText("Un autre livre");
+    books->saveButton->click();
+    ScanTyping::settle();
+    QVERIFY(books->isVisible());
+    QCOMPARE(ItemStore::findByCode(t.db, "9780000000019").size(), 1);
 
     // "Exporter N° ISBN" asks before it replaces codes still to look up; Cancel keeps them.
     t.library.setRole(Role::Administrator);

@@ -21,6 +21,8 @@ private slots:
     void offlineListRunsToTheFirstUnknownCode();
     void cancelledNextKeepsTheListCode();
     void loanDeskReturn();
+    void lateAnswers();
+    void listLinesOfEveryKind();
 };
 
 namespace {
@@ -187,6 +189,9 @@ void TestNewBookEntry::periodicalIssue() {
     QCOMPARE(t.s().book.title, QString("Wapiti"));
     QCOMPARE(t.s().book.isbn10, QString());
     QCOMPARE(t.s().copiesOfTitle, QString("1"));
+    t.s().book.issue = "8";
+    t.entry.issueOk();
+    QCOMPARE(t.s().focus, NewBookEntry::Focus::Scan); // the box's field is hidden now
 }
 
 void TestNewBookEntry::stopEndsAsNotFound() {
@@ -206,6 +211,13 @@ void TestNewBookEntry::stopEndsAsNotFound() {
     QVERIFY(!t.entry.busy() && !t.entry.found());
     QCOMPARE(t.s().book.title, QString());
     QCOMPARE(t.nexts, QList<Next>{Next::Nothing});
+
+    // The stop was for that search only: the next book a source finds is found.
+    t.entry.stopSearch();
+    t.scan("9782070612758");
+    t.lookup.answer();
+    QVERIFY(t.entry.found());
+    QCOMPARE(t.s().book.title, QString("Le Petit Prince"));
 }
 
 void TestNewBookEntry::offlineListRunsToTheFirstUnknownCode() {
@@ -276,6 +288,73 @@ void TestNewBookEntry::loanDeskReturn() {
     t.entry.leaveLoanDeskReturn();
     t.s().book.title = "Le Petit Prince";
     QCOMPARE(t.entry.save(), Next::Nothing);
+}
+
+void TestNewBookEntry::lateAnswers() {
+    NewBook known;
+    known.title = "Le Petit Prince";
+    {
+        Entry t;
+        t.lookup.deferred = true;
+        t.lookup.known.insert("9782070612758", known);
+        int reads = 0;
+        t.entry.setReader([&] {
+            ++reads;
+            t.s().book.copies = "4"; // typed while the sources were asked
+        });
+        t.scan("9782070612758");
+        QCOMPARE(reads, 0); // not while the request is made
+        t.lookup.answer();
+        QCOMPARE(reads, 1);
+        QCOMPARE(t.s().book.copies, QString("4"));
+        QCOMPARE(t.s().book.title, QString("Le Petit Prince"));
+
+        // The loan desk's code is not taken while another book is looked up.
+        t.s().book.title.clear();
+        t.scan("9782253004226");
+        t.entry.catalogueForLoanDesk("9780000000002");
+        QVERIFY(!t.entry.loanDeskReturn());
+        QVERIFY(t.prompter.texts().last().contains("9780000000002"));
+        QCOMPARE(t.lookup.requests.size(), 2);
+    }
+    // The entry went away with its request pending: the answer goes nowhere.
+    ScriptedLookup lookup;
+    lookup.deferred = true;
+    {
+        TestLibrary t;
+        NewBookEntry entry(t.library, lookup);
+        entry.state().scan = "9782070612758";
+        entry.key(true);
+    }
+    QCOMPARE(lookup.stops, 1);
+    lookup.answer();
+}
+
+void TestNewBookEntry::listLinesOfEveryKind() {
+    Entry t;
+    // From the end: an article code, then an ISBN alone at the top.
+    QVERIFY(
+        TestFiles::write(t.paths.path("hors_connexion.csv"), "9782253004226\r\nB00EXAMPLE\r\n"));
+    QVERIFY(t.entry.importList());
+    t.scan(t.s().scan);
+    QCOMPARE(t.s().book.binding, QString("EBOOK"));
+    QVERIFY(t.s().nextShown); // the list goes on after an electronic book
+    QCOMPARE(TestFiles::read(t.paths.path("hors_connexion.csv")),
+             QByteArray("9782253004226\r\n\r\n"));
+    t.s().book.title = "Un livre électronique";
+    t.entry.save();
+    QVERIFY(t.s().nextShown);
+    t.entry.nextIsbn();
+    QVERIFY(!t.s().nextShown);
+    QCOMPARE(TestFiles::read(t.paths.path("hors_connexion.csv")), QByteArray());
+
+    // A list of one code: scanned, it leaves the file.
+    QVERIFY(TestFiles::write(t.paths.path("hors_connexion.csv"), "9782070612758\r\n"));
+    QVERIFY(t.entry.importList());
+    QVERIFY(!t.s().nextShown);
+    t.s().book.title.clear();
+    t.scan(t.s().scan);
+    QCOMPARE(TestFiles::read(t.paths.path("hors_connexion.csv")), QByteArray());
 }
 
 PRETALIS_TEST(TestNewBookEntry)
