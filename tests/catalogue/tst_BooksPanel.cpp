@@ -24,6 +24,7 @@ private slots:
     void articleCodeAfterAnUnsavedBook();
     void periodicalIssueNumber();
     void refusedSaveLeavesThePanelAsItWas();
+    void offlineListRunsByItself();
 };
 
 namespace {
@@ -206,6 +207,30 @@ void TestBooksPanel::refusedSaveLeavesThePanelAsItWas() {
     QVERIFY(b.panel.titleField->styleSheet().contains("red"));
     QVERIFY(b.panel.scanField->styleSheet().contains("red"));
     QVERIFY(b.rows("9780000000002").isEmpty());
+}
+
+void TestBooksPanel::offlineListRunsByItself() {
+    Books b;
+    b.t.library.settings().validateAuto = true;
+    Item held;
+    held.Isbn13 = "9782253004226";
+    held.Titre = "Germinal";
+    held.Type = "LIVRE";
+    ItemStore::insert(b.t.db, held);
+    b.knows("9782070612758", "Le Petit Prince");
+    // From the end: a held title, one a source finds, one nobody knows.
+    QVERIFY(TestFiles::write(b.t.paths.path("hors_connexion.csv"),
+                             "9780000000002\r\n9782070612758\r\n9782253004226\r\n"));
+    QVERIFY(b.panel.importList());
+    QCOMPARE(b.panel.scanField->text(), QString("9782253004226"));
+    QVERIFY(b.panel.nextButton->isVisible());
+    QVERIFY(ScanTyping::press(Qt::Key_Return)); // the only key pressed
+    QTRY_COMPARE(b.panel.codeField->text(), QString("9780000000002"));
+    QCOMPARE(b.rows("9782253004226").size(), 2);
+    QCOMPARE(b.rows("9782070612758").size(), 1);
+    QCOMPARE(b.focused(), b.panel.titleField); // waits for the unknown book to be typed
+    QVERIFY(!b.panel.nextButton->isVisible());
+    QCOMPARE(TestFiles::read(b.t.paths.path("hors_connexion.csv")), QByteArray());
 }
 
 PRETALIS_TEST(TestBooksPanel)
