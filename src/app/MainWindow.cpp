@@ -62,6 +62,7 @@ MainWindow::~MainWindow() {
 void MainWindow::buildMenus() {
     for (const Workbench::Menu& m : m_workbench.menus()) {
         QMenu* menu = menuBar()->addMenu(m.title);
+        menu->setToolTipsVisible(true); // the hints some entries carry
         menu->setObjectName(m.title);
         m_menus.insert(m.title, menu);
         m_menuLines.insert(m.line, menu->menuAction());
@@ -80,6 +81,10 @@ void MainWindow::buildMenus() {
         if (!c.menu.isEmpty()) {
             auto* action = new QAction(c.caption, this);
             action->setObjectName(c.caption);
+            if (!c.menuHint.isEmpty()) {
+                action->setToolTip(c.menuHint);
+                action->setStatusTip(c.menuHint);
+            }
             connect(action, &QAction::triggered, this, [this, &c] { run(c, false); });
             m_menus.value(c.menu)->addAction(action);
             m_menuActions.insert(c.caption, action);

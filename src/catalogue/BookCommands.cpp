@@ -152,6 +152,7 @@ void registerMenuCommands(Workbench& workbench) {
     c.menu = QStringLiteral("Livres");
     c.caption = NewBookEntryPoint::caption();
     c.line = 11;
+    c.menuHint = QStringLiteral("Pour la siasie de nouveaux livres");
     c.hint = QStringLiteral("Ajouter des livres");
     c.hintIndex = 98;
     c.icon = QStyle::SP_FileDialogNewFolder;

@@ -35,7 +35,8 @@ public:
         int line = 0;    // in the language file; 0 when it has none
         int order = 0;   // place in its menu (the map's order); line * 10 by convention
         Role role = Role::Visitor;
-        QString hint; // toolbar hint; empty: no toolbar button
+        QString menuHint; // shown when the pointer rests on the menu entry
+        QString hint;     // toolbar hint; empty: no toolbar button
         int hintIndex = -1;
         QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
         Toolbar toolbar = Toolbar::None;

@@ -137,6 +137,8 @@ void TestMainWindow::loginShowsMenusToolbarAndTips() {
     QVERIFY(visibleMenus(window).contains("Livres"));
     QCOMPARE(visibleToolbar(window),
              (QStringList{"Rendre", "Emprunter", "Ajouter des livres", "Pour quitter"}));
+    QCOMPARE(window.menuAction("&Nouveaux livres")->toolTip(),
+             QString("Pour la siasie de nouveaux livres"));
     // A login lands on the books panel, ready for a scan.
     QVERIFY(window.panel(QString::fromUtf8("&Nouveaux livres"))->isVisible());
     QVERIFY(window.tipsWindow()->isVisible());
