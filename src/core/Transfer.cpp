@@ -1,0 +1,222 @@
+#include "core/Transfer.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QPointer>
+#include <QThreadPool>
+#include <atomic>
+#include <curl/curl.h>
+#include <mutex>
+
+// The requests running, shared with the workers so that a cancel reaches them.
+struct TransferJobs {
+    QMutex mutex;
+    QHash<quint64, std::shared_ptr<std::atomic_bool>> cancelled;
+    quint64 next = 1;
+};
+
+namespace {
+struct Sink {
+    QByteArray* memory = nullptr;
+    QFile* file = nullptr;
+    qint64 written = 0;
+    qint64 cap = 0;
+    bool tooBig = false;
+    std::atomic_bool* cancelled = nullptr;
+};
+
+size_t write(char* data, size_t size, size_t count, void* user) {
+    auto* sink = static_cast<Sink*>(user);
+    const qint64 n = qint64(size * count);
+    if (sink->cancelled->load() || sink->written + n > sink->cap) {
+        sink->tooBig = !sink->cancelled->load();
+        return 0; // ends the transfer
+    }
+    sink->written += n;
+    if (sink->file)
+        return sink->file->write(data, n) == n ? size_t(n) : 0;
+    sink->memory->append(data, n);
+    return size_t(n);
+}
+
+int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Sink*>(user)->cancelled->load() ? 1 : 0;
+}
+
+// The environment's NO_PROXY, with the loopback always added.
+QByteArray noProxy() {
+    QByteArray list = qgetenv("no_proxy");
+    if (list.isEmpty())
+        list = qgetenv("NO_PROXY");
+    if (!list.isEmpty())
+        list += ',';
+    return list + "localhost,127.0.0.1,::1";
+}
+
+Transfer::Result run(const QUrl& url, const QString& fileName, const Transfer::Limits& limits,
+                     std::atomic_bool& cancelled) {
+    Transfer::Result r;
+    r.file = fileName;
+    QFile file(fileName);
+    Sink sink;
+    sink.memory = &r.body;
+    sink.cap = limits.maxBytes;
+    sink.cancelled = &cancelled;
+    if (!fileName.isEmpty()) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            r.error = QStringLiteral("Le fichier %1 ne peut pas être écrit : %2")
+                          .arg(fileName, file.errorString());
+            return r;
+        }
+        sink.file = &file;
+    }
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        r.error = QStringLiteral("La bibliothèque réseau ne répond pas.");
+        return r;
+    }
+    const QByteArray address = url.toEncoded();
+    const QByteArray exempt = noProxy();
+    char message[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Pretalis");
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, exempt.constData());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(limits.connectSeconds));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(limits.totalSeconds));
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
+    const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    r.status = int(status);
+    char* effective = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+        r.finalUrl = QUrl::fromEncoded(effective);
+    char* type = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+        r.contentType = QString::fromLatin1(type);
+    curl_easy_cleanup(curl);
+    if (sink.file)
+        file.close();
+
+    r.cancelled = cancelled.load();
+    r.tooBig = sink.tooBig;
+    r.timedOut = code == CURLE_OPERATION_TIMEDOUT;
+    r.complete = code == CURLE_OK && !r.cancelled;
+    if (!r.complete) {
+        if (r.cancelled)
+            r.error = QStringLiteral("Téléchargement arrêté.");
+        else if (r.tooBig)
+            r.error = QStringLiteral("Réponse trop grande (plus de %1 octets).").arg(sink.cap);
+        else if (r.timedOut)
+            r.error = QStringLiteral("Pas de réponse dans le délai.");
+        else
+            r.error = QString::fromLocal8Bit(*message ? message : curl_easy_strerror(code));
+        r.body.clear();
+        if (sink.file)
+            QFile::remove(fileName);
+    }
+    return r;
+}
+} // namespace
+
+Transfer::Transfer(QObject* parent)
+    : QObject(parent), m_pool(new QThreadPool(this)), m_jobs(std::make_shared<TransferJobs>()) {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    m_pool->setMaxThreadCount(4);
+}
+
+Transfer::~Transfer() {
+    cancelAll();
+    m_pool->waitForDone();
+}
+
+bool Transfer::allowed(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+quint64 Transfer::get(const QUrl& url, const Limits& limits, QObject* context, Done done) {
+    return start(url, QString(), limits, context, std::move(done));
+}
+
+quint64 Transfer::download(const QUrl& url, const QString& file, const Limits& limits,
+                           QObject* context, Done done) {
+    return start(url, file, limits, context, std::move(done));
+}
+
+quint64 Transfer::start(const QUrl& url, const QString& file, const Limits& limits,
+                        QObject* context, Done done) {
+    auto cancelled = std::make_shared<std::atomic_bool>(false);
+    quint64 id = 0;
+    {
+        QMutexLocker lock(&m_jobs->mutex);
+        id = m_jobs->next++;
+        m_jobs->cancelled.insert(id, cancelled);
+    }
+    QPointer<QObject> target(context);
+    std::weak_ptr<TransferJobs> jobs = m_jobs;
+    const auto deliver = [target, id, jobs, done](const Result& result) {
+        if (!target)
+            return;
+        QMetaObject::invokeMethod(
+            target.data(),
+            [id, jobs, done, result] {
+                if (auto all = jobs.lock()) {
+                    QMutexLocker lock(&all->mutex);
+                    all->cancelled.remove(id);
+                }
+                done(result);
+            },
+            Qt::QueuedConnection);
+    };
+    if (!allowed(url)) {
+        Result refused;
+        refused.finalUrl = url;
+        refused.error = QStringLiteral("Adresse refusée (seuls http et https sont permis) : %1")
+                            .arg(url.toDisplayString());
+        deliver(refused);
+        return id;
+    }
+    m_pool->start(
+        [url, file, limits, cancelled, deliver] { deliver(run(url, file, limits, *cancelled)); });
+    return id;
+}
+
+void Transfer::cancel(quint64 request) {
+    QMutexLocker lock(&m_jobs->mutex);
+    if (const auto flag = m_jobs->cancelled.value(request))
+        flag->store(true);
+}
+
+void Transfer::cancelAll() {
+    QMutexLocker lock(&m_jobs->mutex);
+    for (const auto& flag : std::as_const(m_jobs->cancelled))
+        flag->store(true);
+}
+
+Transfer::Result Transfer::fetch(const QUrl& url, const Limits& limits, const QString& file) {
+    Result result;
+    QEventLoop loop;
+    QObject context;
+    start(url, file, limits, &context, [&](const Result& r) {
+        result = r;
+        loop.quit();
+    });
+    loop.exec();
+    return result;
+}
