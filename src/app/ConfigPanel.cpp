@@ -99,9 +99,12 @@ ConfigPanel::ConfigPanel(Library& library, QWidget* parent) : Panel(parent), m_l
     bookFinder = new QCheckBox(QStringLiteral("BookFinder"), sources);
     dialogues = new QCheckBox(QStringLiteral("Librairie Dialogues"), sources);
     chasseLivre = new QCheckBox(QStringLiteral("ChasseLivre"), sources);
+    bnf = new QCheckBox(QStringLiteral("BnF (catalogue général)"), sources);
+    openLibrary = new QCheckBox(QStringLiteral("Open Library"), sources);
+    googleBooks = new QCheckBox(QStringLiteral("Google Books"), sources);
     accesIE = new QCheckBox(QStringLiteral("Accès Internet par IE"), sources);
-    for (QCheckBox* box :
-         {amazon, sharedBase, decitre, bookFinder, dialogues, chasseLivre, accesIE})
+    for (QCheckBox* box : {amazon, sharedBase, decitre, bookFinder, dialogues, chasseLivre, bnf,
+                           openLibrary, googleBooks, accesIE})
         sourceList->addWidget(box);
     captions.addCaption(242, sources);
     layout->addWidget(sources, 0, 1, 2, 1);
@@ -197,6 +200,9 @@ ConfigPanel::ConfigPanel(Library& library, QWidget* parent) : Panel(parent), m_l
         {F::SharedBase, sharedBase},
         {F::Dialogues, dialogues},
         {F::Decitre, decitre},
+        {F::BnF, bnf},
+        {F::OpenLibrary, openLibrary},
+        {F::GoogleBooks, googleBooks},
         {F::AccesIE, accesIE},
         {F::ShareImages, shareImages},
         {F::ValidateAuto, validateAuto},

@@ -27,6 +27,7 @@ public:
     QSpinBox *columns, *columnSpacing, *lineSpacing;
     QLabel* colour;
     QCheckBox *animation, *amazon, *chasseLivre, *bookFinder, *sharedBase, *dialogues, *decitre;
+    QCheckBox *bnf, *openLibrary, *googleBooks; // the open catalogues
     QCheckBox *accesIE, *shareImages, *validateAuto, *validateReturns;
     QComboBox* loanDuration;
     QLineEdit *ftpPage, *ftpHost, *ftpUser, *ftpPassword;

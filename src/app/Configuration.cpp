@@ -51,6 +51,9 @@ const QList<Binding>& Configuration::bindings() {
         source(F::SharedBase, "Bcdbool"),
         source(F::Dialogues, "dialoguebool"),
         source(F::Decitre, "decitrebool"),
+        source(F::BnF, "BnFSRUbool"),
+        source(F::OpenLibrary, "OpenLibrarybool"),
+        source(F::GoogleBooks, "GoogleBooksbool"),
         flag(F::AccesIE, S::Ticked, &Settings::accesIE),
         flag(F::ShareImages, S::Ticked, &Settings::ftp),
         flag(F::ValidateAuto, S::Ticked, &Settings::validateAuto),
@@ -133,15 +136,16 @@ Configuration::Result Configuration::apply(const Form& form) {
     using SF = Settings::Field;
     // In the order other installations write them; "Validation automatique" stays in force
     // until the program ends and is not stored.
-    const Outcome stored = s.store(
-        {SF::AdminPassword, SF::TeacherPassword, SF::AnimConfig, SF::Rne, SF::SchoolName, SF::Town,
-         SF::Academy, SF::LabelColumns, SF::LabelColumnSpacing, SF::LabelLineSpacing,
-         SF::LoanDuration, SF::AccesIE},
-        {"Amazonbool", "ChasseLivreBool", "Rakutenbool", "Bcdbool", "Dialoguebool", "mollatbool",
-         "pricebool", "decitrebool", "bookbutlerbool", "bookfinderbool", "kleberbool",
-         "editstatbool", "bnfbool", "fnacbool", "chapitrebool", "france_loisirsbool"},
-        {SF::Ftp, SF::FtpPage, SF::FtpHost, SF::FtpUser, SF::FtpPassword, SF::MailSender,
-         SF::MailPassword, SF::SmtpServer});
+    const Outcome stored =
+        s.store({SF::AdminPassword, SF::TeacherPassword, SF::AnimConfig, SF::Rne, SF::SchoolName,
+                 SF::Town, SF::Academy, SF::LabelColumns, SF::LabelColumnSpacing,
+                 SF::LabelLineSpacing, SF::LoanDuration, SF::AccesIE},
+                {"Amazonbool", "ChasseLivreBool", "Rakutenbool", "Bcdbool", "Dialoguebool",
+                 "mollatbool", "pricebool", "decitrebool", "bookbutlerbool", "bookfinderbool",
+                 "kleberbool", "editstatbool", "bnfbool", "fnacbool", "chapitrebool",
+                 "france_loisirsbool", "BnFSRUbool", "OpenLibrarybool", "GoogleBooksbool"},
+                {SF::Ftp, SF::FtpPage, SF::FtpHost, SF::FtpUser, SF::FtpPassword, SF::MailSender,
+                 SF::MailPassword, SF::SmtpServer});
     if (!stored) {
         prompter.error(stored.text());
         return Result::NotStored;

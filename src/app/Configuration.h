@@ -26,6 +26,9 @@ public:
         SharedBase,
         Dialogues,
         Decitre,
+        BnF, // the open catalogues
+        OpenLibrary,
+        GoogleBooks,
         AccesIE,
         ShareImages, // ftpbool
         ValidateAuto,

@@ -85,15 +85,28 @@ const Colour kColours[] = {
 
 const QList<Settings::Switch>& Settings::sourceSwitches() {
     static const QList<Switch> all = {
-        {"AmazonPHPbool", "true", true},    {"Amazonbool", "true", false},
-        {"ChasseLivrebool", "true", false}, {"Rakutenbool", "true", false},
-        {"Worldcatbool", "true", false},    {"Bcdbool", "true", true},
-        {"mollatbool", "false", false},     {"bookbutlerbool", "true", false},
-        {"bookfinderbool", "true", false},  {"kleberbool", "true", false},
-        {"editstatbool", "true", false},    {"bnfbool", "False", false},
-        {"fnacbool", "False", false},       {"chapitrebool", "False", false},
-        {"dialoguebool", "true", false},    {"pricebool", "False", false},
-        {"decitrebool", "False", false},    {"france_loisirsbool", "False", false}};
+        {"AmazonPHPbool", "true", true},
+        {"Amazonbool", "true", false},
+        {"ChasseLivrebool", "true", false},
+        {"Rakutenbool", "true", false},
+        {"Worldcatbool", "true", false},
+        {"Bcdbool", "true", true},
+        {"mollatbool", "false", false},
+        {"bookbutlerbool", "true", false},
+        {"bookfinderbool", "true", false},
+        {"kleberbool", "true", false},
+        {"editstatbool", "true", false},
+        {"bnfbool", "False", false},
+        {"fnacbool", "False", false},
+        {"chapitrebool", "False", false},
+        {"dialoguebool", "true", false},
+        {"pricebool", "False", false},
+        {"decitrebool", "False", false},
+        {"france_loisirsbool", "False", false},
+        // The open catalogues: on while their key is missing, never written at first start.
+        {"BnFSRUbool", nullptr, true},
+        {"OpenLibrarybool", nullptr, true},
+        {"GoogleBooksbool", nullptr, true}};
     return all;
 }
 
@@ -116,6 +129,7 @@ const QMap<QString, QString>& Settings::defaultSourceAddresses() {
         {"Decitre", "https://www.decitre.fr"},
         {"FranceLoisirs", "https://www.franceloisirs.com"},
         {"OpenLibrary", "https://openlibrary.org"},
+        {"GoogleBooks", "https://www.googleapis.com"},
         {"Couvertures", "https://covers.openlibrary.org"}};
     return addresses;
 }
@@ -214,6 +228,12 @@ void Settings::read(const ProfileFile& f) {
         if (!own.isEmpty())
             sourceAddresses.insert(it.key(), own);
     }
+    googleBooksKey = f.value("Sources", "CleGoogleBooks");
+    connectSeconds = readInt(f.value("Sources", "DelaiConnexion"), 10);
+    pageSeconds = readInt(f.value("Sources", "DelaiPage"), 30);
+    fileSeconds = readInt(f.value("Sources", "DelaiFichier"), 60);
+    for (int* seconds : {&connectSeconds, &pageSeconds, &fileSeconds})
+        *seconds = qBound(1, *seconds, 600);
     server.webAddress = f.value("ServeurPartage", "AdresseWeb");
     server.ftpHost = f.value("ServeurPartage", "HoteFTP");
     server.ftpPort = readInt(f.value("ServeurPartage", "PortFTP"), 21);
@@ -334,8 +354,10 @@ QStringList Settings::firstStartLines() {
     for (const Entry& e : kEntries) {
         if (e.field == F::Ftp) // the source switches stand before ftpbool
             for (const Switch& s : sourceSwitches())
-                add(QString::fromLatin1(s.key),
-                    QStringLiteral("%1=%2").arg(QLatin1String(s.key), QLatin1String(s.firstStart)));
+                if (s.firstStart)
+                    add(QString::fromLatin1(s.key),
+                        QStringLiteral("%1=%2").arg(QLatin1String(s.key),
+                                                    QLatin1String(s.firstStart)));
         if (e.firstStart)
             add(QString::fromUtf8(e.section),
                 QString::fromUtf8(e.key) + QLatin1Char('=') + QString::fromUtf8(e.firstStart));

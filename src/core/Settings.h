@@ -59,7 +59,8 @@ public:
     QString storedLanguage() const;
 
     // The switches of the bibliographic sources and the shared base, each in the section of
-    // its own name: key, value written at first start, value when missing or not a number.
+    // its own name: key, value written at first start (none: not written), value when missing
+    // or not a number.
     struct Switch {
         const char* key;
         const char* firstStart;
@@ -113,6 +114,11 @@ public:
     QMap<QString, QString> sourceAddresses;
     QString sourceAddress(const QString& name) const;
     static const QMap<QString, QString>& defaultSourceAddresses();
+    QString googleBooksKey; // CleGoogleBooks; none in the code
+    // Time-outs of the transfers, in seconds (DelaiConnexion, DelaiPage, DelaiFichier).
+    int connectSeconds = 10;
+    int pageSeconds = 30;
+    int fileSeconds = 60;
 
     // [ServeurPartage]: the shared book base and the remote backup; empty = not configured.
     struct SharedServer {

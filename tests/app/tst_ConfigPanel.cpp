@@ -69,6 +69,9 @@ void TestConfigPanel::panelShowsTheSettingsInForce() {
     QCOMPARE(iniValue(t, "ftpbool", "ftpbool"), QString("0"));
     QCOMPARE(iniValue(t, QString::fromUtf8("Prêt"), "PretDefautTexte"), QString("03 mois"));
     QCOMPARE(iniValue(t, "Animation", "AnimConfig"), QString("TRUE"));
+    // The open catalogues are ticked while their keys are missing.
+    QVERIFY(panel.bnf->isChecked() && panel.openLibrary->isChecked() &&
+            panel.googleBooks->isChecked());
 
     // A mismatch empties both fields.
     panel.prepare();
@@ -85,6 +88,13 @@ void TestConfigPanel::panelShowsTheSettingsInForce() {
     QTest::mouseDClick(panel.files->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(t.opener.edited, QStringList{t.paths.path("GENRE.TXT")});
     QVERIFY(t.opener.files.isEmpty()); // never the desktop's program for its type
+
+    // An open catalogue unticked is written with the other switches.
+    panel.prepare();
+    panel.googleBooks->setChecked(false);
+    panel.accept();
+    QCOMPARE(iniValue(t, "GoogleBooksbool", "GoogleBooksbool"), QString("0"));
+    QVERIFY(!t.library.settings().source("GoogleBooksbool"));
 }
 
 void TestConfigPanel::loanDurationKeepsWhatIsStored_data() {

@@ -72,6 +72,20 @@ void TestSettings::firstStartFileByteForByte() {
     QVERIFY(!s.source("Amazonbool"));
     QVERIFY(!s.source("dialoguebool"));
     QVERIFY(s.source("AmazonPHPbool"));
+    // The open catalogues are on without any key, and the transfers have their time-outs.
+    QVERIFY(s.source("BnFSRUbool") && s.source("OpenLibrarybool") && s.source("GoogleBooksbool"));
+    QCOMPARE(s.sourceAddress("GoogleBooks"), QString("https://www.googleapis.com"));
+    QCOMPARE(s.connectSeconds, 10);
+    QCOMPARE(s.pageSeconds, 30);
+    QCOMPARE(s.fileSeconds, 60);
+    QVERIFY(s.googleBooksKey.isEmpty());
+    const Settings own = settingsFrom("[OpenLibrarybool]\r\nOpenLibrarybool=0\r\n[Sources]\r\n"
+                                      "OpenLibrary=http://127.0.0.1:8080/\r\nCleGoogleBooks=abc\r\n"
+                                      "DelaiPage=5\r\n");
+    QVERIFY(!own.source("OpenLibrarybool") && own.source("BnFSRUbool"));
+    QCOMPARE(own.sourceAddress("OpenLibrary"), QString("http://127.0.0.1:8080/"));
+    QCOMPARE(own.googleBooksKey, QString("abc"));
+    QCOMPARE(own.pageSeconds, 5);
     QVERIFY(!s.accesIE);
     QCOMPARE(s.language, QString("francais.txt"));
 }
