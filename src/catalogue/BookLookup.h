@@ -22,6 +22,7 @@ public:
     struct Answer {
         bool found = false;      // `book` holds what a source supplied
         bool coverFound = false; // the cover file is in livres/Jaquettes
+        bool askTitle = true;    // not found: the title is to be typed (else the scan field waits)
         NewBook book;
     };
     using Done = std::function<void(const Answer&)>;
@@ -30,6 +31,8 @@ public:
     virtual void find(const Request& request, Done done) = 0;
     // "Stop recherche": the running request ends as not found as soon as it can.
     virtual void stop() {}
+    // The entry was cleared: the running request ends without an answer or a message.
+    virtual void cancel() {}
 };
 
 // No source is reachable yet: every request ends at once as not found, and the book is typed.

@@ -1,5 +1,7 @@
 #include "catalogue/BooksPanel.h"
 
+#include "catalogue/LookupChain.h"
+
 #include "core/AppPaths.h"
 #include "core/Library.h"
 #include "core/Opener.h"
@@ -19,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -56,7 +59,7 @@ QString balloon(const QString& text) {
 
 BooksPanel::BooksPanel(Library& library, QWidget* parent, BookLookup* lookup)
     : Panel(parent), m_library(library),
-      m_ownLookup(lookup ? nullptr : std::make_unique<NoBookLookup>()),
+      m_ownLookup(lookup ? nullptr : std::make_unique<LookupChain>(library)),
       m_entry(library, lookup ? *lookup : *m_ownLookup), m_input(this),
       m_burst(new ScanBurstFilter(this)) {
     setObjectName(QStringLiteral("BooksPanel"));
@@ -148,6 +151,32 @@ BooksPanel::BooksPanel(Library& library, QWidget* parent, BookLookup* lookup)
                                 stopButton, nextButton, helpButton})
         ScanInput::enterClicks(button);
 
+    // The look-up's wait panel, over the right half of the entry; it can be moved aside.
+    waitPanel = new QFrame(m_essential);
+    waitPanel->setFrameShape(QFrame::Box);
+    waitPanel->setAutoFillBackground(true);
+    waitPanel->setToolTip(QStringLiteral("La recherche est en cours"));
+    auto* waitLayout = new QVBoxLayout(waitPanel);
+    auto* waitCaption = new QLabel(QStringLiteral("Recherche en cours"), waitPanel);
+    QFont bold = waitCaption->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 4);
+    waitCaption->setFont(bold);
+    waitStatus = new QLabel(waitPanel);
+    waitStatus->setTextFormat(Qt::PlainText);
+    waitLayout->addWidget(waitCaption);
+    waitLayout->addWidget(waitStatus);
+    waitLayout->addStretch();
+    captions.addCaption(28, waitCaption);
+    waitPanel->installEventFilter(this);
+    waitPanel->hide();
+    // The addresses asked and what came of them.
+    traceBox = new QPlainTextEdit(m_essential);
+    traceBox->setReadOnly(true);
+    traceBox->setFocusPolicy(Qt::NoFocus);
+    traceBox->setMaximumHeight(70);
+    traceBox->setToolTip(QStringLiteral("Les adresses consultées par la recherche"));
+
     issueBox = new QFrame(m_essential);
     issueBox->setFrameShape(QFrame::StyledPanel);
     issueBox->setToolTip(QString::fromUtf8("Bientôt les périodiques"));
@@ -227,6 +256,7 @@ BooksPanel::BooksPanel(Library& library, QWidget* parent, BookLookup* lookup)
     right->addWidget(printBox);
     right->addWidget(issueBox);
     right->addStretch();
+    right->addWidget(traceBox);
 
     auto* left = new QVBoxLayout;
     left->addLayout(grid);
@@ -307,6 +337,10 @@ BooksPanel::BooksPanel(Library& library, QWidget* parent, BookLookup* lookup)
     });
     connect(tipButton, &QToolButton::clicked, this,
             [this] { m_library.prompter().info(m_library.texts().a(A22)); });
+    if (auto* chain = dynamic_cast<LookupChain*>(lookup ? lookup : m_ownLookup.get())) {
+        connect(chain, &LookupChain::waiting, this, &BooksPanel::showWaiting);
+        connect(chain, &LookupChain::trace, traceBox, &QPlainTextEdit::appendPlainText);
+    }
     m_entry.setReader([this] { pull(); });
     m_entry.setListener([this](Next next) {
         {
@@ -380,6 +414,23 @@ void BooksPanel::flyNewestCover() {
     shrink->start();
 }
 
+void BooksPanel::showWaiting(const QString& text) {
+    if (text.isEmpty()) {
+        waitPanel->hide();
+        unsetCursor();
+        return;
+    }
+    if (!waitPanel->isVisible()) {
+        traceBox->clear();
+        const QRect area = m_essential->rect();
+        waitPanel->setGeometry(area.width() / 2, 10, area.width() / 2 - 10, area.height() / 3);
+        waitPanel->show();
+        waitPanel->raise();
+        setCursor(Qt::BusyCursor);
+    }
+    waitStatus->setText(text);
+}
+
 void BooksPanel::hideEvent(QHideEvent* event) {
     // Another panel took the window: a later save stays here.
     if (!event->spontaneous())
@@ -388,6 +439,19 @@ void BooksPanel::hideEvent(QHideEvent* event) {
 }
 
 bool BooksPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == waitPanel) {
+        // Dragged aside to see the fields under it.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_dragFrom = mouse->position().toPoint();
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton)) {
+            waitPanel->move(waitPanel->pos() + mouse->position().toPoint() - m_dragFrom);
+            return true;
+        }
+        return false;
+    }
     if (watched == scanField && event->type() == QEvent::KeyPress) {
         const auto* press = static_cast<QKeyEvent*>(event);
         const bool enter = press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter;

@@ -6,6 +6,7 @@
 #include "ui/ScanInput.h"
 
 #include <QList>
+#include <QPoint>
 #include <functional>
 #include <memory>
 
@@ -29,7 +30,7 @@ class ScanBurstFilter;
 class BooksPanel : public Panel, public NewBookEntryPoint {
     Q_OBJECT
 public:
-    // `lookup`: the bibliographic sources (none yet when null: books are typed).
+    // `lookup`: the bibliographic sources; null: the look-up chain of the settings in force.
     BooksPanel(Library& library, QWidget* parent = nullptr, BookLookup* lookup = nullptr);
     ~BooksPanel() override;
 
@@ -56,7 +57,9 @@ public:
     QPushButton *saveButton, *manualButton, *scanModeButton, *editButton, *clearButton;
     QPushButton *stopButton, *nextButton, *helpButton, *issueOkButton;
     QToolButton* tipButton;
-    QFrame* issueBox;
+    QFrame *issueBox, *waitPanel;
+    QLabel* waitStatus;
+    QPlainTextEdit* traceBox;
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -72,6 +75,7 @@ private:
     void follow(Next next);
     void save();
     void flyNewestCover();
+    void showWaiting(const QString& text);
 
     Library& m_library;
     std::unique_ptr<BookLookup> m_ownLookup;
@@ -80,4 +84,5 @@ private:
     ScanBurstFilter* m_burst;
     std::function<void(const QString&)> m_backToLoanDesk;
     QWidget* m_essential;
+    QPoint m_dragFrom;
 };

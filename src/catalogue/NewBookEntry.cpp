@@ -327,9 +327,10 @@ void NewBookEntry::ask(BookLookup::Request request,
     m_pending = true;
     m_asking = true;
     std::weak_ptr<bool> alive = m_alive;
-    m_lookup.find(request, [this, alive, then](const Answer& answer) {
-        if (alive.expired())
-            return;
+    const int generation = ++m_generation;
+    m_lookup.find(request, [this, alive, generation, then](const Answer& answer) {
+        if (alive.expired() || generation != m_generation)
+            return; // the entry is gone, or was cleared meanwhile
         // A late answer: what was typed meanwhile is read first, so that it is kept.
         if (!m_asking && m_reader)
             m_reader();
@@ -377,14 +378,15 @@ NewBookEntry::Next NewBookEntry::bookAnswered(const Answer& a) {
         s.focus = Focus::Scan;
         return shown();
     }
-    // Not found. The sources' not-found handling (its message and Isbn_non_trouves.csv) comes
-    // with the sources; until then the book is typed, its code kept.
+    // Not found (the look-up told the user and set the code aside): the book may be typed, its
+    // code kept.
     m_found = m_coverFound = false;
     s.book.images.clear();
     s.book.sourceCoverName.clear();
     showCover(QString());
     s.saveShown = s.clearShown = s.editShown = true;
-    s.focus = Focus::Title;
+    // The book may be typed; the title first when the sources asked for it.
+    s.focus = a.askTitle ? Focus::Title : Focus::Scan;
     if (m_offline)
         s.nextShown = m_list.hasNext();
     return Next::Nothing;
@@ -473,6 +475,12 @@ void NewBookEntry::edit() {
 
 void NewBookEntry::clear() {
     State& s = m_state;
+    if (m_pending) {
+        // The look-up ends without a message or a not-found line.
+        m_lookup.cancel();
+        m_pending = false;
+        ++m_generation;
+    }
     const NewBook kept = s.book;
     s.book = NewBook();
     s.book.place = kept.place;

@@ -113,6 +113,7 @@ private:
     std::function<void()> m_reader;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_asking = false; // inside BookLookup::find: an answer now is not late
+    int m_generation = 0;  // of the request answers belong to
     bool m_found = false, m_coverFound = false, m_stop = false;
     bool m_pending = false, m_saving = false;
     bool m_offline = false;

@@ -29,6 +29,10 @@ Outcome OfflineList::append(const AppPaths& paths, const QStringList& lines) {
     return appendLines(paths.path(AppPaths::OfflineList), lines);
 }
 
+Outcome OfflineList::setAside(const AppPaths& paths, const QStringList& lines) {
+    return appendLines(paths.path(AppPaths::NotFoundList), lines);
+}
+
 bool OfflineList::holdsCodes(const AppPaths& paths) {
     for (const QString& line : TextFile::readLines(paths.path(AppPaths::OfflineList)))
         if (!Codes::trim(line).isEmpty())
@@ -92,7 +96,7 @@ Outcome OfflineList::seek(int from, int* found) {
     }
     if (notFound.isEmpty())
         return Outcome::ok();
-    return appendLines(m_paths.path(AppPaths::NotFoundList), notFound);
+    return setAside(m_paths, notFound);
 }
 
 Outcome OfflineList::rewrite(int upTo) {

@@ -18,6 +18,8 @@ public:
 
     // "Sauvegarder": the typed lines appended in order; the file is created when missing.
     static Outcome append(const AppPaths& paths, const QStringList& lines);
+    // Codes no source knows, or list lines that are not codes: appended to Isbn_non_trouves.csv.
+    static Outcome setAside(const AppPaths& paths, const QStringList& lines);
     // Whether the file still holds a code (so that an export would replace work to do).
     static bool holdsCodes(const AppPaths& paths);
     // "Exporter N° ISBN": the Isbn13 of every book copy to hors_connexion.csv, their CodeBarres

@@ -4,6 +4,7 @@
 #include "core/Role.h"
 #include "core/Settings.h"
 #include "core/Texts.h"
+#include "core/Transfer.h"
 
 #include <QObject>
 #include <QStringList>
@@ -30,6 +31,12 @@ public:
     Prompter& prompter() const { return m_prompter; }
     Opener& opener() const { return m_opener; }
     Clock& clock() const { return m_clock; }
+    // Pages and pictures from the web, made on first use.
+    Transfer& transfer() {
+        if (!m_transfer)
+            m_transfer = new Transfer(this);
+        return *m_transfer;
+    }
 
     // The settings in force.
     Settings& settings() { return m_settings; }
@@ -91,4 +98,5 @@ private:
     QString m_listsClass;
     ReferenceLists::Lists m_referenceLists;
     QStringList m_keywordTable;
+    Transfer* m_transfer = nullptr;
 };

@@ -57,6 +57,9 @@ enum TextA : int {
 enum TextB : int {
     B1 = 1,   // update question
     B2 = 2,   // update question: caption
+    B3 = 3,   // look-up: not found, a code holding 2211
+    B4 = 4,   // look-up: not found, caption
+    B5 = 5,   // look-up: not found
     B6 = 6,   // new book: the book shown is not saved, go on?
     B7 = 7,   // new book: the same, caption
     B10 = 10, // "Afficher le journal": open it in the spreadsheet?

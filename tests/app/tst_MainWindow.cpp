@@ -295,7 +295,11 @@ void TestMainWindow::loanDeskCataloguesAnUnknownBook() {
     auto* books = qobject_cast<BooksPanel*>(window.panel(QString::fromUtf8("&Nouveaux livres")));
     QVERIFY(books && books->isVisible() && !desk->isVisible());
     QCOMPARE(books->codeField->text(), QString("9780000000002"));
-    QCOMPARE(QApplication::focusWidget(), books->titleField); // not found: typed by hand
+    // No source knows it (none is switched on here): told, set aside, then typed by hand.
+    QCOMPARE(t.prompter.texts().last(), t.library.texts().b(B5));
+    QCOMPARE(TestFiles::read(t.paths.path("Isbn_non_trouves.csv")),
+             QByteArray("9780000000002\r\n"));
+    books->titleField->setFocus();
     QTest::keyClicks(books->titleField, "Un livre de la classe");
     books->saveButton->click();
     ScanTyping::settle();

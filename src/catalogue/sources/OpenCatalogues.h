@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/BookSave.h"
+#include "catalogue/sources/BookSource.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,18 +11,8 @@
 // unexpected shape, over 10 MB, about another book) is "not found", never an error.
 namespace OpenCatalogues {
 
-struct SourceRequest {
-    QString isbn13; // the code looked up
-    QString isbn10; // its ISBN-10; empty for "979" codes
-};
-
-struct SourceResult {
-    bool found = false;
-    // Only what the source gives: title, author, publisher, date, pages, dewey, summary. Empty
-    // when not found.
-    NewBook book;
-    QString coverUrl; // an http(s) address, or empty
-};
+using ::SourceRequest;
+using ::SourceResult;
 
 // Pages larger than this are not read at all.
 inline constexpr qsizetype kMaxPageSize = 10 * 1024 * 1024;
