@@ -1,0 +1,232 @@
+#include "catalogue/Codes.h"
+#include "catalogue/LookupChain.h"
+#include "catalogue/sources/OpenCatalogues.h"
+#include "core/TextIds.h"
+#include "support/Files.h"
+#include "support/HttpServer.h"
+#include "support/TestLibrary.h"
+#include "support/TestRegistry.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QtTest>
+
+class TestLookupChain : public QObject {
+    Q_OBJECT
+private slots:
+    void sourcesAskedInOrder_data();
+    void sourcesAskedInOrder();
+    void eachCatalogueThroughTheServer_data();
+    void eachCatalogueThroughTheServer();
+    void notFoundHandling();
+    void stopDuringASlowSource();
+    void cancelIsSilent();
+};
+
+namespace {
+const char* Code = "9782036012349";
+// The code of the Open Library fixture, whose record carries its ISBN-10.
+const char* OpenLibraryCode = "9782352881216";
+
+QByteArray fixture(const QString& name) {
+    return TestFiles::read(QString(FIXTURES_DIR) + "/open/" + name);
+}
+
+QByteArray jpeg() {
+    QImage image(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 100);
+    return bytes;
+}
+
+// The target a server sees for `url`.
+QString target(const QUrl& url) {
+    const QString query = url.query(QUrl::FullyEncoded);
+    return url.path(QUrl::FullyEncoded) + (query.isEmpty() ? QString() : "?" + query);
+}
+
+struct Chain : TestLibrary {
+    HttpServer server;
+    LookupChain chain{library};
+    QString code;
+    SourceRequest request;
+    QString bnf, openLibrary, google, bnfCover;
+    explicit Chain(const QString& asked = Code)
+        : code(asked), request{asked, Codes::isbn13To10(asked).value_or(QString())} {
+        library.texts().load(paths.path("Languages/francais.txt"));
+        Settings& s = library.settings();
+        for (const char* name : {"Bnf", "OpenLibrary", "GoogleBooks", "Couvertures"})
+            s.sourceAddresses.insert(name, server.base());
+        s.pageSeconds = 3;
+        bnf = target(OpenCatalogues::Bnf::address(server.base(), request));
+        openLibrary = target(OpenCatalogues::OpenLibrary::address(server.base(), request));
+        google = target(OpenCatalogues::GoogleBooks::address(server.base(), request, {}));
+        bnfCover = target(OpenCatalogues::Bnf::coverAddress(server.base(), request));
+    }
+    void switches(bool bnfOn, bool openLibraryOn, bool googleOn) {
+        Settings& s = library.settings();
+        s.setSource("BnFSRUbool", bnfOn);
+        s.setSource("OpenLibrarybool", openLibraryOn);
+        s.setSource("GoogleBooksbool", googleOn);
+    }
+    BookLookup::Answer ask() { return ask(code); }
+    BookLookup::Answer ask(const QString& code) {
+        BookLookup::Answer answer;
+        bool done = false;
+        chain.find({BookLookup::Kind::Book, code, {}}, [&](const BookLookup::Answer& a) {
+            answer = a;
+            done = true;
+        });
+        if (!QTest::qWaitFor([&] { return done; }, 10000))
+            qWarning("the look-up did not end");
+        return answer;
+    }
+    QByteArray setAside() { return TestFiles::read(paths.path("Isbn_non_trouves.csv")); }
+};
+} // namespace
+
+void TestLookupChain::sourcesAskedInOrder_data() {
+    QTest::addColumn<QList<bool>>("on"); // BnF, Open Library, Google Books
+    QTest::addColumn<QString>("finder"); // the source whose answer is the book
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("all on, none knows it")
+        << QList<bool>{true, true, true} << "" << QStringList{"bnf", "ol", "google"} << "";
+    QTest::newRow("the first found stops it")
+        << QList<bool>{true, true, true} << "ol" << QStringList{"bnf", "ol"} << "OpenLibrary";
+    QTest::newRow("switched off, not asked") << QList<bool>{false, true, true} << "google"
+                                             << QStringList{"ol", "google"} << "GoogleBooks";
+    QTest::newRow("all off") << QList<bool>{false, false, false} << "" << QStringList() << "";
+}
+
+void TestLookupChain::sourcesAskedInOrder() {
+    QFETCH(QList<bool>, on);
+    QFETCH(QString, finder);
+    QFETCH(QStringList, asked);
+    QFETCH(QString, label);
+    Chain t(finder == "ol" ? OpenLibraryCode : Code);
+    t.switches(on[0], on[1], on[2]);
+    const QHash<QString, QString> targets = {
+        {"bnf", t.bnf}, {"ol", t.openLibrary}, {"google", t.google}};
+    t.server.route(t.bnf, {200, fixture("bnf-none.xml")});
+    t.server.route(t.openLibrary,
+                   {200, finder == "ol" ? fixture("ol-found.json") : QByteArray("{}")});
+    t.server.route(t.google, {200, finder == "google" ? fixture("google-found.json")
+                                                      : fixture("google-none.json")});
+    const BookLookup::Answer a = t.ask();
+    QStringList expected;
+    for (const QString& name : asked)
+        expected << targets.value(name);
+    QStringList pages = t.server.log();
+    pages.removeIf([](const QString& p) { return p.contains(".jpg") || p.startsWith("/b/"); });
+    QCOMPARE(pages, expected);
+    QCOMPARE(a.found, !finder.isEmpty());
+    QCOMPARE(a.book.images, label);
+    QCOMPARE(t.setAside().isEmpty(), !finder.isEmpty());
+}
+
+void TestLookupChain::eachCatalogueThroughTheServer_data() {
+    QTest::addColumn<QString>("source");
+    QTest::newRow("BnF") << "bnf";
+    QTest::newRow("Open Library") << "ol";
+    QTest::newRow("Google Books") << "google";
+}
+
+void TestLookupChain::eachCatalogueThroughTheServer() {
+    QFETCH(QString, source);
+    Chain t(source == "ol" ? OpenLibraryCode : Code);
+    t.switches(source == "bnf", source == "ol", source == "google");
+    const QByteArray cover = jpeg();
+    QVERIFY(cover.size() >= 1500);
+    // The covers the records name are served here.
+    t.server.route(t.bnf, {200, fixture("bnf-found.xml")});
+    t.server.route(t.bnfCover, {200, cover});
+    t.server.route(
+        t.openLibrary,
+        {200,
+         fixture("ol-found.json").replace("https://covers.example", t.server.base().toUtf8())});
+    t.server.route("/b/id/1-L.jpg", {200, cover});
+    t.server.route(
+        t.google,
+        {200,
+         fixture("google-found.json").replace("http://books.example", t.server.base().toUtf8())});
+    t.server.route("/content?id=aaaa&zoom=1", {200, cover});
+    const BookLookup::Answer a = t.ask();
+    QVERIFY(a.found);
+    QVERIFY(a.coverFound);
+    QCOMPARE(TestFiles::read(t.paths.path(QString("livres/Jaquettes/%1.jpg").arg(t.code))), cover);
+    QVERIFY(a.book.title.startsWith(QString::fromUtf8("Le jardin d'hiver")));
+    QVERIFY(!a.book.author.isEmpty());
+    QCOMPARE(t.chain.foundBy().toLower(), source == "bnf"  ? "bnf"
+                                          : source == "ol" ? "openlibrary"
+                                                           : "googlebooks");
+    QVERIFY(t.setAside().isEmpty());
+    QVERIFY(t.prompter.texts().isEmpty());
+}
+
+void TestLookupChain::notFoundHandling() {
+    Chain t;
+    t.switches(true, false, false);
+    t.server.route(t.bnf, {404, "<html>ERREUR 404 " + fixture("bnf-found.xml") + "</html>"});
+    // An error page is never a book, whatever it holds.
+    BookLookup::Answer a = t.ask();
+    QVERIFY(!a.found && !a.askTitle);
+    QCOMPARE(t.prompter.messages().last().text, t.library.texts().b(B5));
+    QCOMPARE(t.prompter.messages().last().caption, t.library.texts().b(B4));
+    QCOMPARE(t.setAside(), QByteArray("9782036012349\r\n"));
+    // A code of the school publisher asks for its title to be typed.
+    t.switches(false, false, false);
+    a = t.ask("9782211011111");
+    QVERIFY(!a.found && a.askTitle);
+    QCOMPARE(t.prompter.messages().last().text, t.library.texts().b(B3));
+    QCOMPARE(t.setAside(), QByteArray("9782036012349\r\n9782211011111\r\n"));
+}
+
+void TestLookupChain::stopDuringASlowSource() {
+    Chain t;
+    t.switches(true, true, true);
+    HttpServer::Route slow(200, fixture("bnf-found.xml"));
+    slow.delayMs = 5000;
+    t.server.route(t.bnf, slow);
+    BookLookup::Answer answer;
+    bool done = false;
+    QElapsedTimer clock;
+    clock.start();
+    t.chain.find({BookLookup::Kind::Book, Code, {}}, [&](const BookLookup::Answer& a) {
+        answer = a;
+        done = true;
+    });
+    QTRY_COMPARE(t.server.log().size(), 1);
+    t.chain.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(done, 2000);
+    QVERIFY(clock.elapsed() < 3000);
+    QVERIFY(!answer.found);
+    QCOMPARE(t.server.log(), QStringList{t.bnf}); // no later source
+    QCOMPARE(t.prompter.texts(), QStringList{t.library.texts().b(B5)});
+    QCOMPARE(t.setAside(), QByteArray("9782036012349\r\n"));
+}
+
+void TestLookupChain::cancelIsSilent() {
+    Chain t;
+    t.switches(true, false, false);
+    HttpServer::Route slow(200, fixture("bnf-found.xml"));
+    slow.delayMs = 5000;
+    t.server.route(t.bnf, slow);
+    bool done = false;
+    t.chain.find({BookLookup::Kind::Book, Code, {}},
+                 [&](const BookLookup::Answer&) { done = true; });
+    QTRY_COMPARE(t.server.log().size(), 1);
+    t.chain.cancel();
+    QTest::qWait(300);
+    QVERIFY(!done && !t.chain.running());
+    QVERIFY(t.prompter.texts().isEmpty());
+    QVERIFY(t.setAside().isEmpty());
+}
+
+PRETALIS_TEST(TestLookupChain)
+#include "tst_LookupChain.moc"
