@@ -3,6 +3,7 @@
 #include "app/LibraryCommands.h"
 #include "catalogue/BookCommands.h"
 #include "catalogue/CatalogueCommands.h"
+#include "catalogue/LookupCommands.h"
 #include "circulation/CirculationCommands.h"
 #include "journal/JournalCommands.h"
 
@@ -11,6 +12,7 @@ void registerAllCommands(Workbench& workbench) {
     registerLibraryLineCommands(workbench);
     registerCatalogueCommands(workbench);
     registerBookCommands(workbench);
+    registerLookupCommands(workbench);
     registerCirculationCommands(workbench);
     registerJournalCommands(workbench);
 }
