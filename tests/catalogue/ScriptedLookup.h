@@ -12,6 +12,7 @@ public:
     QHash<QString, NewBook> known;
     QList<Request> requests;
     bool deferred = false;
+    bool askTitle = true; // what a not-found answer says
     int stops = 0;
 
     void find(const Request& request, Done done) override {
@@ -23,6 +24,7 @@ public:
     void stop() override { ++stops; }
     void answer() {
         Answer a;
+        a.askTitle = askTitle;
         const Request& r = requests.last();
         if (r.kind != Kind::Cover && known.contains(r.code)) {
             a.found = true;

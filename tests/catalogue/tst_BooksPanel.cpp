@@ -1,8 +1,11 @@
 #include "catalogue/BooksPanel.h"
+#include "catalogue/LookupChain.h"
 #include "catalogue/ScriptedLookup.h"
+#include "catalogue/sources/OpenCatalogues.h"
 #include "core/TextIds.h"
 #include "db/ItemStore.h"
 #include "support/Files.h"
+#include "support/HttpServer.h"
 #include "support/ScanTyping.h"
 #include "support/TestRegistry.h"
 #include "support/UiTestLibrary.h"
@@ -25,6 +28,7 @@ private slots:
     void periodicalIssueNumber();
     void refusedSaveLeavesThePanelAsItWas();
     void offlineListRunsByItself();
+    void lookUpNeverFreezesTheWindow();
 };
 
 namespace {
@@ -231,6 +235,50 @@ void TestBooksPanel::offlineListRunsByItself() {
     QCOMPARE(b.focused(), b.panel.titleField); // waits for the unknown book to be typed
     QVERIFY(!b.panel.nextButton->isVisible());
     QCOMPARE(TestFiles::read(b.t.paths.path("hors_connexion.csv")), QByteArray());
+}
+
+void TestBooksPanel::lookUpNeverFreezesTheWindow() {
+    UiTestLibrary t;
+    t.library.texts().load(t.paths.path("Languages/francais.txt"));
+    HttpServer server;
+    Settings& settings = t.library.settings();
+    settings.sourceAddresses.insert("Bnf", server.base());
+    settings.setSource("BnFSRUbool", true);
+    const QUrl asked = OpenCatalogues::Bnf::address(server.base(), {"9782070612758", "2070612759"});
+    HttpServer::Route slow(200, "<xml/>");
+    slow.delayMs = 5000; // a source that takes its time
+    server.route(asked.path(QUrl::FullyEncoded) + "?" + asked.query(QUrl::FullyEncoded), slow);
+    LookupChain chain(t.library);
+    BooksPanel panel(t.library, nullptr, &chain);
+    panel.resize(1000, 800);
+    panel.show();
+    panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    panel.prepare();
+
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(50);
+    QVERIFY(scan("9782070612758"));
+    QVERIFY(panel.waitPanel->isVisible());
+    QCOMPARE(panel.waitStatus->text(), QString("BnF data"));
+    QTest::qWait(500);
+    QVERIFY2(ticks >= 8, qPrintable(QString::number(ticks))); // the window kept its pace
+    // A second scan meanwhile is not taken.
+    QVERIFY(scan("9782253004226"));
+    QCOMPARE(server.log().size(), 1);
+    QCOMPARE(panel.codeField->text(), QString("9782070612758"));
+
+    QElapsedTimer clock;
+    clock.start();
+    panel.stopButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.waitPanel->isVisible(), 1000);
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(t.prompter.texts(), QStringList{t.library.texts().b(B5)});
+    QCOMPARE(TestFiles::read(t.paths.path("Isbn_non_trouves.csv")),
+             QByteArray("9782070612758\r\n"));
+    QCOMPARE(QApplication::focusWidget(), panel.scanField);
 }
 
 PRETALIS_TEST(TestBooksPanel)

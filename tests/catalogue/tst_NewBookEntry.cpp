@@ -105,16 +105,21 @@ void TestNewBookEntry::notFoundWaitsForTheBookToBeTyped() {
     QCOMPARE(s.cover.name, QString("No_picture.jpg"));
     QVERIFY(!t.nexts.contains(Next::Save)); // nothing to validate yet
     QCOMPARE(t.prompter.texts(), QStringList());
+    // When the sources did not ask for the title (B5), the scan field waits for the next code.
+    t.lookup.askTitle = false;
+    t.scan("9782253004226");
+    QCOMPARE(t.s().focus, NewBookEntry::Focus::Scan);
+    QCOMPARE(t.s().book.code, QString("9782253004226"));
 
     // A code that cannot be converted is told, and nothing is asked.
     t.s().book.title.clear();
     t.scan("97820706X2758");
     QCOMPARE(t.prompter.texts(), QStringList{t.library.texts().a(A244) + "97820706X2758"});
-    QCOMPARE(t.lookup.requests.size(), 1);
+    QCOMPARE(t.lookup.requests.size(), 2);
     // Enter on an empty field does nothing.
     t.s().scan = "  ";
     QVERIFY(t.entry.key(true));
-    QCOMPARE(t.lookup.requests.size(), 1);
+    QCOMPARE(t.lookup.requests.size(), 2);
 }
 
 void TestNewBookEntry::shortCodesAreLookedUpAmongStoredItems() {
