@@ -13,9 +13,11 @@
 #include "ui/ScanBurstFilter.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QKeyEvent>
@@ -222,8 +224,9 @@ BooksPanel::BooksPanel(Library& library, QWidget* parent, BookLookup* lookup)
     addRow(6, QStringLiteral("Prix"), priceField, nullptr);
     addRow(7, QString::fromUtf8("Isbn 13/ N° Livre"), codeField, nullptr);
     addRow(8, QStringLiteral("Isbn 10"), isbn10Field, nullptr);
-    // The Dewey search comes with the bibliographic sources.
-    addRow(-1, QStringLiteral("Dewey"), deweyField, nullptr);
+    deweyButton = new QPushButton(QStringLiteral("Recherche Dewey"), m_essential);
+    captions.addCaption(9, deweyButton);
+    addRow(-1, QStringLiteral("Dewey"), deweyField, deweyButton);
     addRow(10, QStringLiteral("Nom Image"), imagesField, nullptr);
 
     auto* counts = new QGridLayout;
@@ -335,6 +338,7 @@ BooksPanel::BooksPanel(Library& library, QWidget* parent, BookLookup* lookup)
         m_library.opener().openFile(m_library.paths().path(
             QStringLiteral("%1/Astuce_recherche_livre.htm").arg(AppPaths::DocumentationDir)));
     });
+    connect(deweyButton, &QPushButton::clicked, this, &BooksPanel::deweyLookup);
     connect(tipButton, &QToolButton::clicked, this,
             [this] { m_library.prompter().info(m_library.texts().a(A22)); });
     if (auto* chain = dynamic_cast<LookupChain*>(lookup ? lookup : m_ownLookup.get())) {
@@ -429,6 +433,21 @@ void BooksPanel::showWaiting(const QString& text) {
         setCursor(Qt::BusyCursor);
     }
     waitStatus->setText(text);
+}
+
+void BooksPanel::deweyLookup() {
+    // The Dewey program of the school, which leaves the class it finds in the clipboard.
+    const QString program = m_library.settings().deweyProgram.trimmed();
+    if (program.isEmpty() || !m_library.opener().startProgram(program)) {
+        m_library.prompter().error(
+            QStringLiteral("Le programme de recherche Dewey %1 ne peut pas être lancé : "
+                           "indiquez-le dans fichier.ini, section [Programmes], clé Classor.")
+                .arg(program.isEmpty() ? QStringLiteral("(aucun)") : program));
+        return;
+    }
+    deweyField->clear();
+    m_library.prompter().info(QStringLiteral("La réponse dans le Clipboard"));
+    deweyField->setText(QGuiApplication::clipboard()->text().trimmed());
 }
 
 void BooksPanel::hideEvent(QHideEvent* event) {

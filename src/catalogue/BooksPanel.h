@@ -55,7 +55,7 @@ public:
     QLabel *scanCaption, *copiesOfTitle, *lastNumber, *cover, *latestCover, *latestPlace;
     QList<QLabel*> strip;
     QPushButton *saveButton, *manualButton, *scanModeButton, *editButton, *clearButton;
-    QPushButton *stopButton, *nextButton, *helpButton, *issueOkButton;
+    QPushButton *stopButton, *nextButton, *helpButton, *issueOkButton, *deweyButton;
     QToolButton* tipButton;
     QFrame *issueBox, *waitPanel;
     QLabel* waitStatus;
@@ -76,6 +76,7 @@ private:
     void save();
     void flyNewestCover();
     void showWaiting(const QString& text);
+    void deweyLookup();
 
     Library& m_library;
     std::unique_ptr<BookLookup> m_ownLookup;

@@ -229,6 +229,7 @@ void Settings::read(const ProfileFile& f) {
             sourceAddresses.insert(it.key(), own);
     }
     googleBooksKey = f.value("Sources", "CleGoogleBooks");
+    deweyProgram = f.value("Programmes", "Classor");
     connectSeconds = readInt(f.value("Sources", "DelaiConnexion"), 10);
     pageSeconds = readInt(f.value("Sources", "DelaiPage"), 30);
     fileSeconds = readInt(f.value("Sources", "DelaiFichier"), 60);

@@ -115,6 +115,8 @@ public:
     QString sourceAddress(const QString& name) const;
     static const QMap<QString, QString>& defaultSourceAddresses();
     QString googleBooksKey; // CleGoogleBooks; none in the code
+    // [Programmes] Classor: the Dewey look-up program, which leaves its answer in the clipboard.
+    QString deweyProgram;
     // Time-outs of the transfers, in seconds (DelaiConnexion, DelaiPage, DelaiFichier).
     int connectSeconds = 10;
     int pageSeconds = 30;

@@ -12,6 +12,7 @@
 #include "ui/BarcodeView.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,7 @@ private slots:
     void refusedSaveLeavesThePanelAsItWas();
     void offlineListRunsByItself();
     void lookUpNeverFreezesTheWindow();
+    void deweyProgram();
 };
 
 namespace {
@@ -279,6 +281,20 @@ void TestBooksPanel::lookUpNeverFreezesTheWindow() {
     QCOMPARE(TestFiles::read(t.paths.path("Isbn_non_trouves.csv")),
              QByteArray("9782070612758\r\n"));
     QCOMPARE(QApplication::focusWidget(), panel.scanField);
+}
+
+void TestBooksPanel::deweyProgram() {
+    Books b;
+    b.panel.deweyField->setText("843");
+    b.panel.deweyButton->click(); // none set: said, and the field kept
+    QVERIFY(b.t.prompter.texts().last().contains("[Programmes]"));
+    QCOMPARE(b.panel.deweyField->text(), QString("843"));
+    b.t.library.settings().deweyProgram = "/opt/classor/classor";
+    b.t.prompter.onShow = [] { QGuiApplication::clipboard()->setText(" 523.1 "); };
+    b.panel.deweyButton->click();
+    QCOMPARE(b.t.opener.programs, QList<QStringList>{{"/opt/classor/classor"}});
+    QCOMPARE(b.t.prompter.texts().last(), QString("La réponse dans le Clipboard"));
+    QCOMPARE(b.panel.deweyField->text(), QString("523.1"));
 }
 
 PRETALIS_TEST(TestBooksPanel)

@@ -1,3 +1,5 @@
+#include "core/AppPaths.h"
+#include "core/CaptureFiles.h"
 #include "core/PageFetcher.h"
 #include "core/PageLoader.h"
 #include "core/TextFile.h"
@@ -22,6 +24,7 @@ private slots:
     void freeNames();
     void coverDownloads_data();
     void coverDownloads();
+    void captureFiles();
 };
 
 namespace {
@@ -168,6 +171,29 @@ void TestPageFetch::coverDownloads() {
     QCOMPARE(QFileInfo::exists(file), kept);
     if (kept)
         QCOMPARE(TestFiles::read(file), body);
+}
+
+void TestPageFetch::captureFiles() {
+    QTemporaryDir dir;
+    AppPaths paths(dir.path());
+    const Page page = PageContract::read(QString::fromUtf8(fixture("page.html")));
+    QVERIFY(CaptureFiles::page(paths, page));
+    QCOMPARE(TestFiles::read(dir.filePath("dialogue_Title.txt")),
+             QByteArray("Le Petit Prince & co\r\n"));
+    QVERIFY(TestFiles::read(dir.filePath("dialogue_InnerHTML.txt"))
+                .startsWith("Le Petit Prince\r\nAuteur : Saint-Exup\xe9ry\r\n"));
+    // The browser capture's .Html is the page capture's .html, as on Windows.
+    QVERIFY(CaptureFiles::browser(paths, "<html>\n<p>\xc3\xa9</p></html>",
+                                  QUrl("https://site.fr/livre?x=1")));
+    QCOMPARE(QDir(dir.path()).entryList({"dialogue_InnerHTML.*"}, QDir::Files),
+             (QStringList{"dialogue_InnerHTML.html", "dialogue_InnerHTML.txt"}));
+    QCOMPARE(TestFiles::read(dir.filePath("dialogue_InnerHTML.html")),
+             QByteArray("<html>\r\n<p>\xe9</p></html>\r\n"));
+    QCOMPARE(TestFiles::read(dir.filePath("Title.txt")),
+             QByteArray("https://site.fr/livre?x=1\r\n"));
+    QVERIFY(CaptureFiles::titleSearch(paths, "<p>x</p>"));
+    QCOMPARE(TestFiles::read(dir.filePath("ImageAmazon_InnerHTML.txt")),
+             QByteArray("<p>x</p>\r\n"));
 }
 
 PRETALIS_TEST(TestPageFetch)
