@@ -128,6 +128,7 @@ void LookupChain::found(const SourceResult& result, bool coverFound) {
 
 void LookupChain::notFound() {
     // No source knows the book (or the search was stopped): told, and the code set aside.
+    emit waiting(QString()); // the record under the wait panel is seen with the message
     const Texts& texts = m_library.texts();
     const bool schoolPublisher = m_request.isbn13.contains(QLatin1String("2211"));
     m_library.prompter().error(texts.b(schoolPublisher ? B3 : B5), texts.b(B4));

@@ -70,6 +70,8 @@ Transfer::Result run(const QUrl& url, const QString& fileName, const Transfer::L
                           .arg(fileName, file.errorString());
             return r;
         }
+        // Like every file of the data folder: for its owner only.
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         sink.file = &file;
     }
     CURL* curl = curl_easy_init();
