@@ -69,6 +69,26 @@ QString PageFetcher::freeName(const QString& path) {
     }
 }
 
+quint64 PageFetcher::fetchPicture(Transfer& transfer, const QUrl& url, bool accesIE,
+                                  const QString& file, const Transfer::Limits& limits,
+                                  QObject* context, std::function<void(const QImage&)> done) {
+    if (accesIE) {
+        if (!url.toString().startsWith(QLatin1String("http://"), Qt::CaseInsensitive)) {
+            done(QImage());
+            return 0;
+        }
+        return downloadCover(transfer, url, file, limits, context,
+                             [file, done](bool kept, const Transfer::Result&) {
+                                 done(kept ? QImage(file) : QImage());
+                             });
+    }
+    Transfer::Limits pictures = limits;
+    pictures.maxBytes = Transfer::PictureCap;
+    return transfer.get(url, pictures, context, [done](const Transfer::Result& r) {
+        done(r.ok() ? QImage::fromData(r.body) : QImage()); // any failure: no picture, no word
+    });
+}
+
 quint64 PageFetcher::downloadCover(Transfer& transfer, const QUrl& url, const QString& file,
                                    const Transfer::Limits& limits, QObject* context,
                                    std::function<void(bool, const Transfer::Result&)> done) {

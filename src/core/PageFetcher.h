@@ -2,6 +2,7 @@
 
 #include "core/Transfer.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -28,5 +29,12 @@ constexpr qint64 MinimumCover = 1500;
 quint64 downloadCover(Transfer& transfer, const QUrl& url, const QString& file,
                       const Transfer::Limits& limits, QObject* context,
                       std::function<void(bool kept, const Transfer::Result& result)> done);
+
+// A picture of the title search: into memory, or with `accesIE` as a cover download into `file`
+// and then only for addresses beginning "http://" in any case (others are dropped). `done` gets
+// the picture, null when there is none (the caller shows No_picture.jpg).
+quint64 fetchPicture(Transfer& transfer, const QUrl& url, bool accesIE, const QString& file,
+                     const Transfer::Limits& limits, QObject* context,
+                     std::function<void(const QImage& picture)> done);
 
 } // namespace PageFetcher

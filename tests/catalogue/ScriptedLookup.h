@@ -14,6 +14,7 @@ public:
     bool deferred = false;
     bool askTitle = true; // what a not-found answer says
     int stops = 0;
+    int cancels = 0;
 
     void find(const Request& request, Done done) override {
         requests << request;
@@ -22,6 +23,7 @@ public:
             answer();
     }
     void stop() override { ++stops; }
+    void cancel() override { ++cancels; }
     void answer() {
         Answer a;
         a.askTitle = askTitle;

@@ -217,6 +217,16 @@ void TestNewBookEntry::stopEndsAsNotFound() {
     QCOMPARE(t.s().book.title, QString());
     QCOMPARE(t.nexts, QList<Next>{Next::Nothing});
 
+    // The clear button during a look-up: cancelled, and its late answer changes nothing.
+    t.scan("9782070612758");
+    QVERIFY(t.entry.busy());
+    t.entry.clear();
+    QCOMPARE(t.lookup.cancels, 1);
+    QVERIFY(!t.entry.busy());
+    t.lookup.answer();
+    QCOMPARE(t.s().book.title, QString());
+    QCOMPARE(t.s().book.code, QString());
+
     // The stop was for that search only: the next book a source finds is found.
     t.entry.stopSearch();
     t.scan("9782070612758");

@@ -25,6 +25,8 @@ private slots:
     void coverDownloads_data();
     void coverDownloads();
     void captureFiles();
+    void titleSearchPictures_data();
+    void titleSearchPictures();
 };
 
 namespace {
@@ -194,6 +196,42 @@ void TestPageFetch::captureFiles() {
     QVERIFY(CaptureFiles::titleSearch(paths, "<p>x</p>"));
     QCOMPARE(TestFiles::read(dir.filePath("ImageAmazon_InnerHTML.txt")),
              QByteArray("<p>x</p>\r\n"));
+}
+
+void TestPageFetch::titleSearchPictures_data() {
+    QTest::addColumn<bool>("accesIE");
+    QTest::addColumn<bool>("secure"); // an https address (made from the http one)
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("file");
+    QTest::newRow("into memory") << false << false << true << false;
+    QTest::newRow("AccesIE: a cover download") << true << false << true << true;
+    QTest::newRow("AccesIE: https dropped") << true << true << false << false;
+}
+
+void TestPageFetch::titleSearchPictures() {
+    QFETCH(bool, accesIE);
+    QFETCH(bool, secure);
+    QFETCH(bool, shown);
+    QFETCH(bool, file);
+    HttpServer server;
+    server.route("/p.jpg", {200, jpegOf(2000)});
+    QTemporaryDir dir;
+    Transfer transfer;
+    QObject context;
+    QString address = server.base() + "/p.jpg";
+    if (secure)
+        address.replace("http://", "https://");
+    bool done = false;
+    QImage picture;
+    PageFetcher::fetchPicture(transfer, QUrl(address), accesIE, dir.filePath("p.jpg"), {}, &context,
+                              [&](const QImage& p) {
+                                  picture = p;
+                                  done = true;
+                              });
+    QTRY_VERIFY(done);
+    QCOMPARE(!picture.isNull(), shown);
+    QCOMPARE(QFileInfo::exists(dir.filePath("p.jpg")), file);
+    QCOMPARE(server.log().size(), secure ? 0 : 1);
 }
 
 PRETALIS_TEST(TestPageFetch)
