@@ -10,6 +10,16 @@
 #include "core/Transfer.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+// An address as the trace box shows it: a key is never shown.
+QString shown(const QUrl& address) {
+    QString text = address.toString(QUrl::FullyEncoded);
+    static const QRegularExpression key(QStringLiteral("([?&]key=)[^&]*"));
+    return text.replace(key, QStringLiteral("\\1…"));
+}
+} // namespace
 
 LookupChain::LookupChain(Library& library, QObject* parent) : QObject(parent), m_library(library) {
     for (const SourceSlot& slot : sourceRegistry())
@@ -28,6 +38,8 @@ void LookupChain::useOnly(std::vector<std::unique_ptr<BookSource>> sources) {
 }
 
 void LookupChain::find(const Request& request, Done done) {
+    if (m_done)
+        cancel(); // one look-up at a time: the caller of the earlier one gets no answer
     // The electronic books' shop, the cover-only request and the shared base's issues come
     // with their sources: until then they end at once, not found, without a message.
     if (request.kind != Kind::Book) {
@@ -60,10 +72,14 @@ void LookupChain::next() {
     emit waiting(m_current->waitText());
     const Settings& settings = m_library.settings();
     const QUrl address = m_current->address(settings, m_request);
-    emit trace(address.toString(QUrl::FullyEncoded));
+    emit trace(shown(address));
+    const int run = m_run;
     m_job = m_library.transfer().get(
         address, {settings.connectSeconds, settings.pageSeconds, Transfer::PageCap}, this,
-        [this](const Transfer::Result& r) { answered(r); });
+        [this, run](const Transfer::Result& r) {
+            if (run == m_run) // not the answer of a cancelled look-up
+                answered(r);
+        });
 }
 
 void LookupChain::answered(const Transfer::Result& r) {
@@ -97,14 +113,15 @@ void LookupChain::answered(const Transfer::Result& r) {
         found(m_result, true);
         return;
     }
-    emit trace(cover.toString(QUrl::FullyEncoded));
+    emit trace(shown(cover));
     const Settings& s = m_library.settings();
+    const int run = m_run;
     m_job = PageFetcher::downloadCover(
         m_library.transfer(), cover, file, {s.connectSeconds, s.fileSeconds, Transfer::PictureCap},
-        this, [this](bool kept, const Transfer::Result& cover) {
+        this, [this, run](bool kept, const Transfer::Result& cover) {
+            if (run != m_run || !m_done)
+                return; // a cancelled look-up's cover
             m_job = 0;
-            if (!m_done)
-                return;
             emit trace(kept ? QStringLiteral("  couverture gardée")
                             : QStringLiteral("  pas de couverture (%1)")
                                   .arg(cover.error.isEmpty()
@@ -157,10 +174,12 @@ void LookupChain::stop() {
 }
 
 void LookupChain::cancel() {
+    ++m_run; // what this look-up still receives is dropped
     m_done = {};
     m_queue.clear();
+    m_current = nullptr;
     m_stop = false;
-    if (m_job)
-        m_library.transfer().cancel(m_job);
+    if (const quint64 job = std::exchange(m_job, 0))
+        m_library.transfer().cancel(job);
     emit waiting(QString());
 }

@@ -56,6 +56,7 @@ private:
     SourceResult m_result;
     Done m_done;
     quint64 m_job = 0;
+    int m_run = 0; // bumped by a cancel: answers of an earlier run are dropped
     bool m_stop = false;
     QString m_foundBy;
 };

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QTemporaryFile>
 
 namespace {
 QString withSlash(const QString& text) {
@@ -92,19 +93,38 @@ quint64 PageFetcher::fetchPicture(Transfer& transfer, const QUrl& url, bool acce
 quint64 PageFetcher::downloadCover(Transfer& transfer, const QUrl& url, const QString& file,
                                    const Transfer::Limits& limits, QObject* context,
                                    std::function<void(bool, const Transfer::Result&)> done) {
-    QFile::remove(file);
+    // Downloaded beside it under a name of its own, and put in its place only once it is a
+    // real picture: a failed download never leaves half a cover.
+    QTemporaryFile part(file + QStringLiteral(".XXXXXX.part"));
+    part.setAutoRemove(false);
+    if (!part.open()) {
+        Transfer::Result refused;
+        refused.error = QStringLiteral("Le fichier %1 ne peut pas être écrit.").arg(file);
+        done(false, refused);
+        return 0;
+    }
+    const QString temporary = part.fileName();
+    part.close();
     Transfer::Limits pictures = limits;
     pictures.maxBytes = Transfer::PictureCap;
-    return transfer.download(url, file, pictures, context, [file, done](const Transfer::Result& r) {
-        bool kept = r.complete && r.status >= 200 && r.status < 300 &&
-                    QFileInfo(file).size() >= MinimumCover;
-        if (kept) {
-            QImageReader reader(file);
-            reader.setDecideFormatFromContent(true);
-            kept = reader.canRead();
-        }
-        if (!kept)
-            QFile::remove(file);
-        done(kept, r);
-    });
+    return transfer.download(
+        url, temporary, pictures, context, [file, temporary, done](const Transfer::Result& r) {
+            bool kept = r.complete && r.status >= 200 && r.status < 300 &&
+                        QFileInfo(temporary).size() >= MinimumCover;
+            if (kept) {
+                QImageReader reader(temporary);
+                reader.setDecideFormatFromContent(true);
+                kept = reader.canRead();
+            }
+            if (kept) {
+                QFile::remove(file);
+                kept = QFile::rename(temporary, file);
+            }
+            if (!kept) {
+                QFile::remove(temporary);
+                if (r.complete)
+                    QFile::remove(file); // the source has no cover for it (any more)
+            }
+            done(kept, r);
+        });
 }

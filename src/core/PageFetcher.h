@@ -23,8 +23,9 @@ QString freeName(const QString& path);
 // Covers smaller than this are error pages or tracking pixels.
 constexpr qint64 MinimumCover = 1500;
 
-// The cover download: `file` removed, `url` downloaded into it, and kept only when the answer
-// is a success of at least 1500 bytes that reads as a picture. `done(kept, result)` on the
+// The cover download: `url` downloaded beside `file`, which it replaces only when the answer is
+// a success of at least 1500 bytes that reads as a picture; any other answer removes `file`, a
+// failed or stopped transfer leaves it as it was. `done(kept, result)` on the
 // thread of `context`.
 quint64 downloadCover(Transfer& transfer, const QUrl& url, const QString& file,
                       const Transfer::Limits& limits, QObject* context,

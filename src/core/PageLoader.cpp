@@ -76,8 +76,13 @@ bool hiddenTag(GumboTag tag) {
            tag == GUMBO_TAG_NOSCRIPT || tag == GUMBO_TAG_TEMPLATE;
 }
 
+// Deeper elements are not read: a page nested beyond any real one must not exhaust the stack.
+constexpr int MaxDepth = 512;
+
 // The visible text, '\n' ending lines and '\t' ending cells; blanks collapsed later.
-void visible(const GumboNode* node, QString& out) {
+void visible(const GumboNode* node, QString& out, int depth = 0) {
+    if (depth > MaxDepth)
+        return;
     if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA ||
         node->type == GUMBO_NODE_WHITESPACE) {
         out += QString::fromUtf8(node->v.text.text);
@@ -102,22 +107,23 @@ void visible(const GumboNode* node, QString& out) {
     if (block)
         out += QLatin1Char('\n');
     for (unsigned i = 0; i < children->length; ++i)
-        visible(static_cast<const GumboNode*>(children->data[i]), out);
+        visible(static_cast<const GumboNode*>(children->data[i]), out, depth + 1);
     if (block)
         out += QLatin1Char('\n');
     if (tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH)
         out += QLatin1Char('\t');
 }
 
-const GumboNode* first(const GumboNode* node, GumboTag tag) {
-    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT)
+const GumboNode* first(const GumboNode* node, GumboTag tag, int depth = 0) {
+    if (depth > MaxDepth || (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT))
         return nullptr;
     if (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag)
         return node;
     const GumboVector* children =
         node->type == GUMBO_NODE_DOCUMENT ? &node->v.document.children : &node->v.element.children;
     for (unsigned i = 0; i < children->length; ++i)
-        if (const GumboNode* found = first(static_cast<const GumboNode*>(children->data[i]), tag))
+        if (const GumboNode* found =
+                first(static_cast<const GumboNode*>(children->data[i]), tag, depth + 1))
             return found;
     return nullptr;
 }

@@ -10,10 +10,19 @@
 #include <curl/curl.h>
 #include <mutex>
 
+// One request: its flags are shared with its worker; its caller is only touched on the
+// Transfer's thread.
+struct TransferJob {
+    std::atomic_bool cancelled{false};
+    std::atomic_bool delivered{false}; // its result was handed on (a cancel hands it at once)
+    QPointer<QObject> context;
+    Transfer::Done done;
+};
+
 // The requests running, shared with the workers so that a cancel reaches them.
 struct TransferJobs {
     QMutex mutex;
-    QHash<quint64, std::shared_ptr<std::atomic_bool>> cancelled;
+    QHash<quint64, std::shared_ptr<TransferJob>> running;
     quint64 next = 1;
 };
 
@@ -83,8 +92,17 @@ Transfer::Result run(const QUrl& url, const QString& fileName, const Transfer::L
     const QByteArray exempt = noProxy();
     char message[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, address.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Without these the library would follow any scheme it knows: no transfer then.
+    if (curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") != CURLE_OK ||
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") != CURLE_OK) {
+        curl_easy_cleanup(curl);
+        r.error = QStringLiteral("La bibliothèque réseau ne sait pas se limiter à http et https.");
+        if (sink.file) {
+            file.close();
+            QFile::remove(fileName);
+        }
+        return r;
+    }
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Pretalis");
@@ -163,52 +181,70 @@ quint64 Transfer::download(const QUrl& url, const QString& file, const Limits& l
 
 quint64 Transfer::start(const QUrl& url, const QString& file, const Limits& limits,
                         QObject* context, Done done) {
-    auto cancelled = std::make_shared<std::atomic_bool>(false);
+    auto job = std::make_shared<TransferJob>();
+    job->context = context;
+    job->done = std::move(done);
     quint64 id = 0;
     {
         QMutexLocker lock(&m_jobs->mutex);
         id = m_jobs->next++;
-        m_jobs->cancelled.insert(id, cancelled);
+        m_jobs->running.insert(id, job);
     }
-    QPointer<QObject> target(context);
-    std::weak_ptr<TransferJobs> jobs = m_jobs;
-    const auto deliver = [target, id, jobs, done](const Result& result) {
-        if (!target)
-            return;
-        QMetaObject::invokeMethod(
-            target.data(),
-            [id, jobs, done, result] {
-                if (auto all = jobs.lock()) {
-                    QMutexLocker lock(&all->mutex);
-                    all->cancelled.remove(id);
-                }
-                done(result);
-            },
-            Qt::QueuedConnection);
-    };
     if (!allowed(url)) {
         Result refused;
         refused.finalUrl = url;
         refused.error = QStringLiteral("Adresse refusée (seuls http et https sont permis) : %1")
                             .arg(url.toDisplayString());
-        deliver(refused);
+        deliver(id, refused);
         return id;
     }
-    m_pool->start(
-        [url, file, limits, cancelled, deliver] { deliver(run(url, file, limits, *cancelled)); });
+    m_pool->start([this, id, job, url, file, limits] {
+        deliver(id, run(url, file, limits, job->cancelled));
+    });
     return id;
 }
 
+void Transfer::deliver(quint64 id, const Result& result) {
+    std::shared_ptr<TransferJob> job;
+    {
+        QMutexLocker lock(&m_jobs->mutex);
+        job = m_jobs->running.value(id);
+    }
+    if (!job || job->delivered.exchange(true))
+        return; // handed on already (cancelled)
+    // Posted to the Transfer, which outlives its workers; the caller is checked on its thread.
+    QMetaObject::invokeMethod(
+        this,
+        [this, id, job, result] {
+            {
+                QMutexLocker lock(&m_jobs->mutex);
+                m_jobs->running.remove(id);
+            }
+            if (job->context)
+                job->done(result);
+        },
+        Qt::QueuedConnection);
+}
+
 void Transfer::cancel(quint64 request) {
-    QMutexLocker lock(&m_jobs->mutex);
-    if (const auto flag = m_jobs->cancelled.value(request))
-        flag->store(true);
+    {
+        QMutexLocker lock(&m_jobs->mutex);
+        const auto job = m_jobs->running.value(request);
+        if (!job)
+            return;
+        job->cancelled.store(true);
+    }
+    // Answered now: the worker may still be waiting on its socket for a while.
+    Result stopped;
+    stopped.cancelled = true;
+    stopped.error = QStringLiteral("Téléchargement arrêté.");
+    deliver(request, stopped);
 }
 
 void Transfer::cancelAll() {
     QMutexLocker lock(&m_jobs->mutex);
-    for (const auto& flag : std::as_const(m_jobs->cancelled))
-        flag->store(true);
+    for (const auto& job : std::as_const(m_jobs->running))
+        job->cancelled.store(true);
 }
 
 Transfer::Result Transfer::fetch(const QUrl& url, const Limits& limits, const QString& file) {

@@ -10,10 +10,10 @@
 class QThreadPool;
 
 // Pages and pictures fetched over HTTP(S), off the window's thread. Each request runs on a
-// worker; its result is handed to `done` on the thread of `context` (never after `context` is
-// gone). Only http and https are fetched, redirects included (at most 10); every request has
-// its time-outs and a size cap; certificates are verified; the proxy of the environment is used,
-// never for the loopback.
+// worker; its result is handed to `done` on the Transfer's thread (that of `context`, the
+// window's), never after `context` is gone. Only http and https are fetched, redirects included (at
+// most 10); every request has its time-outs and a size cap; certificates are verified; the proxy of
+// the environment is used, never for the loopback.
 class Transfer : public QObject {
     Q_OBJECT
 public:
@@ -48,7 +48,7 @@ public:
     // GET into `file` (created, replaced; removed again when the transfer fails).
     quint64 download(const QUrl& url, const QString& file, const Limits& limits, QObject* context,
                      Done done);
-    // Ends a request at once; its `done` is called with `cancelled`.
+    // Ends a request: its `done` is called soon with `cancelled`, before the worker is done.
     void cancel(quint64 request);
     void cancelAll();
 
@@ -59,9 +59,10 @@ public:
     static bool allowed(const QUrl& url);
 
 private:
-    struct Job;
     quint64 start(const QUrl& url, const QString& file, const Limits& limits, QObject* context,
                   Done done);
+
+    void deliver(quint64 id, const Result& result);
 
     QThreadPool* m_pool;
     std::shared_ptr<struct TransferJobs> m_jobs;

@@ -222,10 +222,15 @@ void TestLookupChain::cancelIsSilent() {
                  [&](const BookLookup::Answer&) { done = true; });
     QTRY_COMPARE(t.server.log().size(), 1);
     t.chain.cancel();
+    QVERIFY(!t.chain.running());
+    // The next look-up is not disturbed by what the cancelled one still receives.
+    t.switches(false, true, false);
+    const BookLookup::Answer a = t.ask("9782253004226");
+    QVERIFY(!a.found);
     QTest::qWait(300);
-    QVERIFY(!done && !t.chain.running());
-    QVERIFY(t.prompter.texts().isEmpty());
-    QVERIFY(t.setAside().isEmpty());
+    QVERIFY(!done);
+    QCOMPARE(t.prompter.texts(), QStringList{t.library.texts().b(B5)}); // only the new one's
+    QCOMPARE(t.setAside(), QByteArray("9782253004226\r\n"));
 }
 
 PRETALIS_TEST(TestLookupChain)

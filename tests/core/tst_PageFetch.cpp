@@ -173,6 +173,20 @@ void TestPageFetch::coverDownloads() {
     QCOMPARE(QFileInfo::exists(file), kept);
     if (kept)
         QCOMPARE(TestFiles::read(file), body);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+             kept ? QStringList{"9782070612758.jpg"} : QStringList());
+
+    // A transfer that fails leaves the cover as it was.
+    QVERIFY(TestFiles::write(file, "an older cover"));
+    done = false;
+    PageFetcher::downloadCover(transfer, QUrl("http://127.0.0.1:1/c.jpg"), file, {}, &context,
+                               [&](bool k, const Transfer::Result&) {
+                                   result = k;
+                                   done = true;
+                               });
+    QTRY_VERIFY(done);
+    QVERIFY(!result);
+    QCOMPARE(TestFiles::read(file), QByteArray("an older cover"));
 }
 
 void TestPageFetch::captureFiles() {

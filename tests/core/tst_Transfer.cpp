@@ -52,6 +52,8 @@ void TestTransfer::answers_data() {
         << "";
     QTest::newRow("redirect to file: refused") << "/to-file" << false << 302 << QByteArray() << ""
                                                << "error";
+    QTest::newRow("redirect to ftp: refused") << "/to-ftp" << false << 302 << QByteArray() << ""
+                                              << "error";
     QTest::newRow("404 page given back")
         << "/missing" << true << 404 << QByteArray("<html>ERREUR 404</html>") << "/missing"
         << "";
@@ -78,6 +80,7 @@ void TestTransfer::answers() {
     server.redirect("/moved", server.base() + "/final");
     server.route("/final", {200, "<html>final</html>"});
     server.redirect("/to-file", "file:///etc/hostname");
+    server.redirect("/to-ftp", "ftp://127.0.0.1:1/x");
     server.route("/missing", {404, "<html>ERREUR 404</html>"});
     HttpServer::Route never;
     never.never = true;
@@ -152,7 +155,7 @@ void TestTransfer::cancelEndsAtOnce() {
     clock.start();
     transfer.cancel(id);
     QTRY_VERIFY_WITH_TIMEOUT(done, 2000);
-    QVERIFY(clock.elapsed() < 1500);
+    QVERIFY(clock.elapsed() < 500); // answered at once, whatever the socket is doing
     QVERIFY(result.cancelled && !result.complete);
 }
 
