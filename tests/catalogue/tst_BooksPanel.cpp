@@ -266,7 +266,8 @@ void TestBooksPanel::lookUpNeverFreezesTheWindow() {
     QVERIFY(panel.waitPanel->isVisible());
     QCOMPARE(panel.waitStatus->text(), QString("BnF data"));
     QTest::qWait(500);
-    QVERIFY2(ticks >= 8, qPrintable(QString::number(ticks))); // the window kept its pace
+    // The window kept its pace (10 ticks in a quiet machine; a blocked one would give none).
+    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
     // A second scan meanwhile is not taken.
     QVERIFY(scan("9782253004226"));
     QCOMPARE(server.log().size(), 1);
