@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 
 #include "app/LibraryCommands.h"
+#include "borrowers/BorrowerCommands.h"
 #include "catalogue/BookCommands.h"
 #include "catalogue/CatalogueCommands.h"
 #include "catalogue/LookupCommands.h"
@@ -14,5 +15,6 @@ void registerAllCommands(Workbench& workbench) {
     registerBookCommands(workbench);
     registerLookupCommands(workbench);
     registerCirculationCommands(workbench);
+    registerBorrowerCommands(workbench);
     registerJournalCommands(workbench);
 }

@@ -28,6 +28,7 @@ enum TextA : int {
     A76 = 76,   // school panel: number too short
     A85 = 85,   // new book: more than three copies, before the number
     A86 = 86,   // new book: more than three copies, after the number
+    A95 = 95,   // pupil import: borrowers must be removed first (numbers from 1)
     A122 = 122, // the ISBN list exported
     A127 = 127, // "A propos"
     A128 = 128, // loan desk: copy lent already or not lendable (by inventory number)

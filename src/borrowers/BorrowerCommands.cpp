@@ -1,0 +1,76 @@
+#include "borrowers/BorrowerCommands.h"
+
+#include "borrowers/PupilImport.h"
+#include "core/Library.h"
+#include "core/TextIds.h"
+#include "ui/Workbench.h"
+
+#include <QFile>
+
+namespace {
+using Invocation = Workbench::Invocation;
+
+int importPupils(Invocation& line) {
+    if (line.arguments().size() != 1)
+        return line.usageError(QStringLiteral("Donnez un seul fichier."));
+    const QString modeName = line.value(QStringLiteral("mode"));
+    PupilImport::Mode mode = PupilImport::Mode::Update;
+    if (modeName == QLatin1String("continue"))
+        mode = PupilImport::Mode::Continue;
+    else if (modeName == QLatin1String("restart"))
+        mode = PupilImport::Mode::Restart;
+    else if (!modeName.isEmpty() && modeName != QLatin1String("update"))
+        return line.usageError(
+            QStringLiteral("Mode inconnu : %1 (continue, restart ou update).").arg(modeName));
+    const bool text = line.isSet(QStringLiteral("txt"));
+    if (text)
+        mode = PupilImport::Mode::Continue; // a text file only adds borrowers
+
+    Library& library = line.library();
+    PupilImport import(library.db());
+    if (mode == PupilImport::Mode::Restart && !import.canRestart()) {
+        line.err(library.texts().a(A95));
+        return 1;
+    }
+    QFile file(line.arguments().first());
+    if (!file.open(QIODevice::ReadOnly)) {
+        line.err(QStringLiteral("Le fichier %1 ne peut pas être lu : %2")
+                     .arg(file.fileName(), file.errorString()));
+        return 1;
+    }
+    const QByteArray bytes = file.readAll();
+    const PupilFile::Read read = text ? PupilFile::textFile(bytes) : PupilFile::pupils(bytes);
+    if (!read.ok) {
+        line.err(read.error);
+        return 1;
+    }
+    PupilImport::Plan plan = import.plan(mode, read);
+    plan.textFile = text;
+    line.out(plan.summary());
+    for (const QString& detail : plan.details())
+        line.out(detail);
+    if (line.isSet(QStringLiteral("dry-run")))
+        return 0;
+    import.apply(plan);
+    return 0;
+}
+} // namespace
+
+void registerBorrowerCommands(Workbench& workbench) {
+    workbench.addLineCommand(
+        {QStringLiteral("import-pupils"),
+         QStringLiteral("import-pupils FICHIER [--mode continue|restart|update] [--txt] "
+                        "[--dry-run]"),
+         QString::fromUtf8("importe les élèves (par défaut : nouveaux ajoutés, classes changées, "
+                           "partants retirés) et dit ce qui change"),
+         {QCommandLineOption(QStringLiteral("mode"),
+                             QString::fromUtf8("continue (les N° se suivent), restart (les N° "
+                                               "redémarrent avec 1) ou update (par défaut)"),
+                             QStringLiteral("MODE")),
+          QCommandLineOption(QStringLiteral("txt"),
+                             QString::fromUtf8("un fichier texte d'emprunteurs (nom;prénom;classe;"
+                                               "école;mail)")),
+          QCommandLineOption(QStringLiteral("dry-run"),
+                             QString::fromUtf8("dit ce qui changerait, sans rien changer"))},
+         importPupils});
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "borrowers/PupilFile.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+// The yearly pupil import: what a file would change is planned first, without writing; the plan
+// is then applied in one transaction.
+class PupilImport {
+public:
+    enum class Mode {
+        Continue, // every pupil added, numbers going on
+        Restart,  // the remaining borrowers removed, numbers from 1, every pupil added
+        Update    // newcomers added, classes changed, leavers removed; numbers and loans kept
+    };
+
+    struct Borrower {
+        qint64 number = 0;
+        QString surname, firstName, oldClass, newClass;
+        QString why; // why a borrower absent from the file is kept
+    };
+
+    struct Plan {
+        Mode mode = Mode::Update;
+        bool textFile = false;
+        QList<PupilFile::Pupil> added;
+        QList<Borrower> moved, unchanged, removed, kept, homonyms;
+        int skipped = 0;
+        // Whether applying it changes anything.
+        bool writes() const { return !added.isEmpty() || !moved.isEmpty() || !removed.isEmpty(); }
+        // "nouveaux N ; changent de classe N ; ..."
+        QString summary() const;
+        // One line per borrower concerned.
+        QStringList details() const;
+    };
+
+    explicit PupilImport(Database& db) : m_db(db) {}
+
+    // Numbers restart only on a table of at most 2 borrowers and with no copy out.
+    bool canRestart() const;
+    Plan plan(Mode mode, const PupilFile::Read& file) const;
+    // One transaction; a database error rolls it all back (and is thrown).
+    void apply(const Plan& plan);
+
+    // The key two names are one pupil by: case, accents and runs of blanks do not count.
+    static QString key(const QString& surname, const QString& firstName);
+
+private:
+    Database& m_db;
+};
