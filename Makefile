@@ -32,6 +32,7 @@ bench: build
 	test -f $(BENCH_LIBRARY)/Test1.bib || $(BUILD)/pretalis --data-dir $(BENCH_LIBRARY) generate
 	$(BUILD)/bench/bench_desk --data-dir $(BENCH_LIBRARY)
 	$(BUILD)/bench/bench_entry --data-dir $(BENCH_LIBRARY)
+	$(BUILD)/bench/bench_import --data-dir $(BENCH_LIBRARY)
 	$(BUILD)/bench/bench_upkeep --data-dir $(BENCH_LIBRARY)
 	$(BUILD)/bench/bench_read --data-dir $(BENCH_LIBRARY)
 	$(BUILD)/bench/bench_lifecycle --data-dir $(BENCH_LIBRARY)

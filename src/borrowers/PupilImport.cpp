@@ -54,10 +54,10 @@ QString PupilImport::Plan::summary() const {
 QStringList PupilImport::Plan::details() const {
     QStringList lines;
     for (const PupilFile::Pupil& p : added)
-        lines << QStringLiteral("nouveau : %1 %2, %3").arg(p.surname, p.firstName, p.classe);
+        lines << QStringLiteral("nouveau : %1 %2 %3").arg(p.surname, p.firstName, p.classe);
     const auto list = [&](const QString& what, const QList<Borrower>& borrowers) {
         for (const Borrower& b : borrowers)
-            lines << QStringLiteral("%1 : n° %2 %3 %4, %5%6")
+            lines << QStringLiteral("%1 : n° %2 %3 %4 %5%6")
                          .arg(what)
                          .arg(b.number)
                          .arg(b.surname, b.firstName, b.oldClass,
