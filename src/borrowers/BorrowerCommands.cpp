@@ -1,8 +1,10 @@
 #include "borrowers/BorrowerCommands.h"
 
+#include "borrowers/BorrowerReset.h"
 #include "borrowers/PupilImport.h"
 #include "core/Library.h"
 #include "core/TextIds.h"
+#include "ui/PanelHost.h"
 #include "ui/Workbench.h"
 
 #include <QFile>
@@ -57,6 +59,14 @@ int importPupils(Invocation& line) {
 } // namespace
 
 void registerBorrowerCommands(Workbench& workbench) {
+    Workbench::Command c;
+    c.menu = QStringLiteral("Outils");
+    c.caption = QStringLiteral("Remettre à zéro le fichier Emprunteurs");
+    c.line = 45;
+    c.role = Role::Administrator;
+    c.action = [](PanelHost& host) { BorrowerReset::ask(host.library()); };
+    workbench.add(c);
+
     workbench.addLineCommand(
         {QStringLiteral("import-pupils"),
          QStringLiteral("import-pupils FICHIER [--mode continue|restart|update] [--txt] "

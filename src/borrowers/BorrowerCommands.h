@@ -2,5 +2,6 @@
 
 class Workbench;
 
-// `import-pupils`: the yearly pupil import from the command line.
+// "Remettre à zéro le fichier Emprunteurs", and `import-pupils`: the yearly pupil import from
+// the command line.
 void registerBorrowerCommands(Workbench& workbench);

@@ -44,6 +44,13 @@ enum TextA : int {
     A208 = 208, // return desk: no item with that inventory number
     A209 = 209, // return desk: that copy is not lent
     A210 = 210, // return desk: no borrower found for the copy (also a key on "Chercher")
+    A212 = 212, // borrower reset: done, line 1
+    A213 = 213, // borrower reset: done, line 2
+    A214 = 214, // borrower reset: password caption
+    A215 = 215, // borrower reset: password prompt
+    A216 = 216, // borrower reset: question
+    A217 = 217, // borrower reset: question caption
+    A218 = 218, // borrower reset: cancelled
     A231 = 231, // small screen: before the width
     A232 = 232, // small screen: between width and height
     A233 = 233, // small screen: after the height

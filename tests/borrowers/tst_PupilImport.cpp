@@ -1,3 +1,4 @@
+#include "borrowers/BorrowerReset.h"
 #include "borrowers/PupilImport.h"
 #include "core/TextIds.h"
 #include "db/BorrowerStore.h"
@@ -17,6 +18,7 @@ private slots:
     void homonymsAreKeptAndListed();
     void restartAndContinue();
     void dryRunFromTheCommandLine();
+    void resetEndsLoansAndRemovesBorrowers();
 };
 
 namespace {
@@ -155,6 +157,47 @@ void TestPupilImport::dryRunFromTheCommandLine() {
     r = TestProgram::run({"--data-dir", t.paths.dataDir(), "import-pupils", file});
     QCOMPARE(r.status, 1);
     QVERIFY(r.err.contains("Mauvais format de fichier"));
+}
+
+void TestPupilImport::resetEndsLoansAndRemovesBorrowers() {
+    School t;
+    t.library.texts().load(t.paths.path("Languages/francais.txt"));
+    t.library.settings().adminPassword = "chouette";
+    const qint64 lea = t.borrower("DUPRÉ", "Léa", "CM1");
+    const qint64 copy = t.copyLentTo(lea, "CM1");
+    Statement(t.db, "UPDATE Table1 SET EmpNom = 'DUPRÉ', DateEmprunt = '2024-03-05', "
+                    "DateRetour = '2024-03-12', Photo_rangement = 'lea@example.org'")
+        .run();
+    const auto untouched = [&] {
+        QCOMPARE(t.table().size(), 1);
+        QCOMPARE(ItemStore::find(t.db, copy)->NumEmprunteur, lea);
+    };
+    t.prompter.answer(QString()); // empty password
+    QCOMPARE(BorrowerReset::ask(t.library), -1);
+    QCOMPARE(t.prompter.texts().last(), QString("Le mot de passe ne peut être vide"));
+    untouched();
+    t.prompter.answer(QString("hibou")); // wrong: nothing said
+    t.prompter.clear();
+    QCOMPARE(BorrowerReset::ask(t.library), -1);
+    QCOMPARE(t.prompter.texts().size(), 1);
+    untouched();
+    t.prompter.answer(QString("chouette"));
+    t.prompter.answer(false); // Cancel
+    QCOMPARE(BorrowerReset::ask(t.library), -1);
+    QCOMPARE(t.prompter.texts().last(), t.library.texts().a(A218));
+    untouched();
+
+    t.prompter.answer(QString("chouette"));
+    t.prompter.answer(true);
+    QCOMPARE(BorrowerReset::ask(t.library), 1);
+    QVERIFY(t.table().isEmpty());
+    const Item back = *ItemStore::find(t.db, copy);
+    QCOMPARE(back.NumEmprunteur, 0);
+    QVERIFY(back.DateEmprunt.isNull() && back.DateRetour.isNull());
+    QCOMPARE(back.EmpClasse, QString("CM1"));
+    QCOMPARE(back.Photo_rangement, QString("lea@example.org"));
+    // Numbers go on after the last one ever given.
+    QCOMPARE(t.borrower("LEROY", "Max", "CP"), lea + 1);
 }
 
 PRETALIS_TEST(TestPupilImport)
