@@ -2,6 +2,7 @@
 
 #include "borrowers/BorrowerReset.h"
 #include "borrowers/PupilImport.h"
+#include "borrowers/PupilImportPanel.h"
 #include "core/Library.h"
 #include "core/TextIds.h"
 #include "ui/PanelHost.h"
@@ -65,6 +66,28 @@ void registerBorrowerCommands(Workbench& workbench) {
     c.line = 45;
     c.role = Role::Administrator;
     c.action = [](PanelHost& host) { BorrowerReset::ask(host.library()); };
+    workbench.add(c);
+
+    c = {};
+    c.menu = QStringLiteral("Emprunteurs");
+    c.caption = PupilImportPanel::commandCaption();
+    c.line = 28;
+    c.role = Role::Administrator;
+    c.panel = [](Library& library, PanelHost&, QWidget* parent) {
+        return new PupilImportPanel(library, parent);
+    };
+    workbench.add(c);
+
+    c = {};
+    c.menu = QStringLiteral("Emprunteurs");
+    c.caption = QStringLiteral("Importer Emprunteur .TXT");
+    c.line = 29;
+    c.action = [](PanelHost& host) {
+        importBorrowers(host.library(), host.window(), true, PupilImport::Mode::Continue,
+                        [&host](const PupilImport::Plan& plan) {
+                            return showImportPreview(host.window(), plan);
+                        });
+    };
     workbench.add(c);
 
     workbench.addLineCommand(

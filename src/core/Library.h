@@ -74,6 +74,14 @@ public:
     QString listsClass() const { return m_listsClass; }
     void setListsClass(const QString& classe) { m_listsClass = classe; }
 
+    // The pupil import's mode (0: numbers go on, 1: numbers from 1, 2: update), which the
+    // automatic photo choice also reads.
+    int pupilImportMode() const { return m_pupilImportMode; }
+    void setPupilImportMode(int mode) { m_pupilImportMode = mode; }
+    // Whether borrower cards show the class; an update import turns it off.
+    bool cardsShowClass() const { return m_cardsShowClass; }
+    void setCardsShowClass(bool shown) { m_cardsShowClass = shown; }
+
     // The reference lists read at the last login.
     const ReferenceLists::Lists& referenceLists() const { return m_referenceLists; }
     void setReferenceLists(const ReferenceLists::Lists& lists) { m_referenceLists = lists; }
@@ -96,6 +104,8 @@ private:
     Role m_role = Role::Visitor;
     bool m_serverUnreachable = false;
     QString m_listsClass;
+    int m_pupilImportMode = 0;
+    bool m_cardsShowClass = true;
     ReferenceLists::Lists m_referenceLists;
     QStringList m_keywordTable;
     Transfer* m_transfer = nullptr;

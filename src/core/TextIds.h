@@ -28,7 +28,13 @@ enum TextA : int {
     A76 = 76,   // school panel: number too short
     A85 = 85,   // new book: more than three copies, before the number
     A86 = 86,   // new book: more than three copies, after the number
+    A90 = 90,   // pupil import start, line 1
+    A91 = 91,   // pupil import start, line 2
+    A92 = 92,   // pupil import start, line 3
+    A94 = 94,   // pupil import: mode notice
     A95 = 95,   // pupil import: borrowers must be removed first (numbers from 1)
+    A96 = 96,   // borrowers' text file import, line 1
+    A97 = 97,   // borrowers' text file import, line 2
     A122 = 122, // the ISBN list exported
     A127 = 127, // "A propos"
     A128 = 128, // loan desk: copy lent already or not lendable (by inventory number)
