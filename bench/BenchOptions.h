@@ -5,6 +5,8 @@
 #include "db/SyntheticLibrary.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <vector>
 
 // "--name value" options of the benchmarks.
 inline QString benchOption(const QStringList& args, const QString& name, const QString& fallback) {
@@ -22,4 +24,10 @@ inline int fillWhenEmpty(Database& db, const QStringList& args) {
         SyntheticLibrary::generate(db, options);
     }
     return db.scalar("SELECT COUNT(*) FROM Table1").toInt();
+}
+
+// The middle of the times measured.
+inline double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }

@@ -5,6 +5,7 @@
 // Each is set against the sqlite3 command line running the same statements on the same file,
 // and the ratio is printed (target 1.5; a scan's median must stay under 1 ms).
 // Usage: bench_desk [--copies N] [--borrowers B] [--data-dir DIR] [--scans N] [--loans N]
+#include "BenchFakes.h"
 #include "BenchOptions.h"
 #include "circulation/LoanDesk.h"
 #include "core/AppPaths.h"
@@ -32,39 +33,6 @@
 #include <vector>
 
 namespace {
-class SilentPrompter : public Prompter {
-public:
-    int messages = 0;
-    void info(const QString&, const QString&) override { ++messages; }
-    void warn(const QString&, const QString&) override { ++messages; }
-    void error(const QString&, const QString&) override { ++messages; }
-    bool confirm(const QString&, const QString&, bool) override { return false; }
-    bool askYesNo(const QString&, const QString&, bool) override { return false; }
-    std::optional<QString> askText(const QString&, const QString&, const QString&, bool) override {
-        return std::nullopt;
-    }
-    QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-};
-
-class NoOpener : public Opener {
-public:
-    bool openFile(const QString&) override { return false; }
-    bool openInTextEditor(const QString&) override { return false; }
-    bool openUrl(const QUrl&) override { return false; }
-    bool startProgram(const QString&, const QStringList&) override { return false; }
-};
-
-class TodayClock : public Clock {
-public:
-    QDateTime now() const override { return QDateTime(QDate(2024, 3, 5), QTime(10, 0)); }
-};
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 QString quoted(const QString& text) {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) +
@@ -111,7 +79,7 @@ int main(int argc, char* argv[]) {
     const int copies = fillWhenEmpty(db, args);
     SilentPrompter prompter;
     NoOpener opener;
-    TodayClock clock;
+    FixedDayClock clock(QDate(2024, 3, 5));
     Library library(paths, db, prompter, opener, clock);
     // The loans' journal lines are taken back off at the end.
     const QString journal = paths.path(AppPaths::Journal);

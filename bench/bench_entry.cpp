@@ -5,6 +5,7 @@
 // against the shipped thesaurus, and "Exporter N° ISBN". The saves and the export run on a copy
 // of the database in a temporary folder: the library benchmarked is never changed.
 // Usage: bench_entry [--copies N] [--data-dir DIR] [--runs N]
+#include "BenchFakes.h"
 #include "BenchOptions.h"
 #include "catalogue/BookLookup.h"
 #include "catalogue/BookText.h"
@@ -32,38 +33,6 @@
 #include <vector>
 
 namespace {
-class SilentPrompter : public Prompter {
-public:
-    void info(const QString&, const QString&) override {}
-    void warn(const QString&, const QString&) override {}
-    void error(const QString&, const QString&) override {}
-    bool confirm(const QString&, const QString&, bool) override { return true; }
-    bool askYesNo(const QString&, const QString&, bool) override { return false; }
-    std::optional<QString> askText(const QString&, const QString&, const QString&, bool) override {
-        return std::nullopt;
-    }
-    QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-};
-
-class NoOpener : public Opener {
-public:
-    bool openFile(const QString&) override { return false; }
-    bool openInTextEditor(const QString&) override { return false; }
-    bool openUrl(const QUrl&) override { return false; }
-    bool startProgram(const QString&, const QStringList&) override { return false; }
-};
-
-class TodayClock : public Clock {
-public:
-    QDateTime now() const override { return QDateTime(QDate(2024, 12, 25), QTime(10, 0)); }
-};
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 double timeMs(const std::function<void()>& work) {
     QElapsedTimer timer;
@@ -92,7 +61,7 @@ Figures measure(const QString& dir, const QStringList& args, int runs) {
     db.open(paths.database());
     SilentPrompter prompter;
     NoOpener opener;
-    TodayClock clock;
+    FixedDayClock clock(QDate(2024, 12, 25));
     Library library(paths, db, prompter, opener, clock);
     NoBookLookup lookup;
     NewBookEntry entry(library, lookup);
@@ -172,7 +141,7 @@ int main(int argc, char* argv[]) {
     db.open(exportPaths.database());
     SilentPrompter prompter;
     NoOpener opener;
-    TodayClock clock;
+    FixedDayClock clock(QDate(2024, 12, 25));
     Library library(exportPaths, db, prompter, opener, clock);
     std::vector<double> exports;
     for (int i = 0; i < 5; ++i)

@@ -145,10 +145,7 @@ void MainWindow::run(const Workbench::Command& c, bool fromToolbar) {
     CommandGuard guard;
     runGuarded(m_library.prompter(), [&] {
         if (c.panel) {
-            QWidget* panel = panelFor(c);
-            if (auto* p = qobject_cast<Panel*>(panel))
-                p->prepare();
-            showPanel(panel);
+            open(panelFor(c));
         } else if (c.action) {
             c.action(*this);
         }

@@ -14,7 +14,6 @@
 #include "core/Prompter.h"
 #include "core/ReferenceLists.h"
 #include "ui/EntryPoints.h"
-#include "ui/Panel.h"
 #include "ui/Workbench.h"
 
 #include <QUrl>
@@ -42,12 +41,8 @@ void login(MainWindow& window, Library& library) {
     }
     library.setReferenceLists(*lists);
     // A login lands on the books panel, ready for a scan.
-    if (auto* books = qobject_cast<Panel*>(window.panel(NewBookEntryPoint::caption()))) {
-        books->prepare();
-        window.showPanel(books);
-    } else {
+    if (!window.open(NewBookEntryPoint::caption()))
         window.showHome();
-    }
     window.tipsWindow()->prepare(false);
     window.tipsWindow()->open();
 }

@@ -38,6 +38,24 @@ bool blank(const QStringList& record) {
     return true;
 }
 
+// The lines after the first: blank ones ignored, those without a surname counted.
+template <class Fill>
+void collect(const QList<QStringList>& all, PupilFile::Read& r, const Fill& fill) {
+    for (int n = 1; n < all.size(); ++n) {
+        const QStringList& record = all.at(n);
+        if (blank(record))
+            continue;
+        PupilFile::Pupil p;
+        fill(record, p);
+        p.line = n + 1;
+        if (p.surname.isEmpty())
+            ++r.skipped;
+        else
+            r.pupils << p;
+    }
+    r.ok = true;
+}
+
 PupilFile::Read badFormat(PupilFile::Read r) {
     r.ok = false;
     r.error = QStringLiteral("Mauvais format de fichier");
@@ -99,33 +117,18 @@ PupilFile::Read PupilFile::pupils(const QByteArray& bytes) {
     }
     if (surnameColumn < 0 || firstColumn < 0 || classColumn < 0)
         return badFormat(r);
-    for (int n = 1; n < all.size(); ++n) {
-        const QStringList& record = all.at(n);
-        if (blank(record))
-            continue;
-        Pupil p;
+    collect(all, r, [&](const QStringList& record, Pupil& p) {
         p.surname = surname(record.value(surnameColumn));
         p.firstName = value(record, firstColumn, 20);
         p.classe = value(record, classColumn, 20);
-        p.line = n + 1;
-        if (p.surname.isEmpty()) {
-            ++r.skipped;
-            continue;
-        }
-        r.pupils << p;
-    }
-    r.ok = true;
+    });
     return r;
 }
 
 PupilFile::Read PupilFile::textFile(const QByteArray& bytes) {
     Read r;
     const QList<QStringList> all = records(decoded(bytes), QLatin1Char(';'));
-    for (int n = 1; n < all.size(); ++n) {
-        const QStringList& record = all.at(n);
-        if (blank(record))
-            continue;
-        Pupil p;
+    collect(all, r, [](const QStringList& record, Pupil& p) {
         p.surname = surname(record.value(0));
         p.firstName = value(record, 1, 20);
         p.classe = value(record, 2, 20);
@@ -136,13 +139,6 @@ PupilFile::Read PupilFile::textFile(const QByteArray& bytes) {
                 p.mail = record.at(i).trimmed().left(50);
                 break;
             }
-        p.line = n + 1;
-        if (p.surname.isEmpty()) {
-            ++r.skipped;
-            continue;
-        }
-        r.pupils << p;
-    }
-    r.ok = true;
+    });
     return r;
 }

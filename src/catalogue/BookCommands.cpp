@@ -160,13 +160,8 @@ void registerMenuCommands(Workbench& workbench) {
     c.toolbarOrder = 30;
     c.panel = [](Library& library, PanelHost& host, QWidget* parent) {
         auto* panel = new BooksPanel(library, parent);
-        panel->openReturnDesk = [&host] {
-            // "RETPRET": the return desk, known here by its command only.
-            if (auto* desk = qobject_cast<Panel*>(host.panel(returnDeskCaption()))) {
-                desk->prepare();
-                host.showPanel(desk);
-            }
-        };
+        // "RETPRET": the return desk, known here by its command only.
+        panel->openReturnDesk = [&host] { host.open(returnDeskCaption()); };
         return panel;
     };
     workbench.add(c);

@@ -43,16 +43,6 @@ int emergencyCheck(Workbench::Invocation& line) {
 }
 } // namespace
 
-namespace {
-// One scanner card ("RETPRET") switches between the two desks.
-void showDesk(PanelHost& host, const QString& caption) {
-    if (auto* desk = qobject_cast<Panel*>(host.panel(caption))) {
-        desk->prepare();
-        host.showPanel(desk);
-    }
-}
-} // namespace
-
 void registerCirculationCommands(Workbench& workbench) {
     Workbench::Command c;
     c.menu = QStringLiteral("Emprunts");
@@ -65,14 +55,12 @@ void registerCirculationCommands(Workbench& workbench) {
     c.toolbarOrder = 20;
     c.panel = [](Library& library, PanelHost& host, QWidget* parent) {
         auto* desk = new LoanDeskPanel(library, &host, parent);
-        desk->openReturnDesk = [&host] { showDesk(host, ReturnDeskPanel::commandCaption()); };
+        // One scanner card ("RETPRET") switches between the two desks.
+        desk->openReturnDesk = [&host] { host.open(ReturnDeskPanel::commandCaption()); };
         desk->openNewBookEntry = [&host, desk](const QString& code) {
-            QWidget* panel = host.panel(NewBookEntryPoint::caption());
-            auto* entry = dynamic_cast<NewBookEntryPoint*>(panel);
+            auto* entry = dynamic_cast<NewBookEntryPoint*>(host.open(NewBookEntryPoint::caption()));
             if (!entry)
                 return;
-            qobject_cast<Panel*>(panel)->prepare();
-            host.showPanel(panel);
             // Once the book is stored the desk comes back as it was left, with the code.
             entry->catalogueForLoanDesk(code, [&host, desk](const QString& stored) {
                 host.showPanel(desk);
@@ -94,7 +82,7 @@ void registerCirculationCommands(Workbench& workbench) {
     c.toolbarOrder = 10;
     c.panel = [](Library& library, PanelHost& host, QWidget* parent) {
         auto* desk = new ReturnDeskPanel(library, parent);
-        desk->openLoanDesk = [&host] { showDesk(host, LoanDeskPanel::commandCaption()); };
+        desk->openLoanDesk = [&host] { host.open(LoanDeskPanel::commandCaption()); };
         return desk;
     };
     workbench.add(c);
@@ -113,12 +101,8 @@ void registerCirculationCommands(Workbench& workbench) {
     c.order = 530; // last of the menu
     c.role = Role::Administrator;
     c.action = [](PanelHost& host) {
-        auto* desk = qobject_cast<LoanDeskPanel*>(host.panel(LoanDeskPanel::commandCaption()));
-        if (!desk)
-            return;
-        desk->prepare();
-        host.showPanel(desk);
-        desk->importEmergencyLoans();
+        if (auto* desk = qobject_cast<LoanDeskPanel*>(host.open(LoanDeskPanel::commandCaption())))
+            desk->importEmergencyLoans();
     };
     workbench.add(c);
 

@@ -21,4 +21,9 @@ public:
     virtual QWidget* window() = 0;
     // The running library, for commands that are not panels.
     virtual Library& library() = 0;
+
+    // `panel` prepared and shown, as its menu entry shows it; null `panel` does nothing.
+    void open(QWidget* panel);
+    // The panel of a registered panel command, prepared and shown; null when there is none.
+    QWidget* open(const QString& caption);
 };

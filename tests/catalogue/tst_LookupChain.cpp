@@ -4,11 +4,10 @@
 #include "core/TextIds.h"
 #include "support/Files.h"
 #include "support/HttpServer.h"
+#include "support/Pictures.h"
 #include "support/TestLibrary.h"
 #include "support/TestRegistry.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QtTest>
 
 class TestLookupChain : public QObject {
@@ -30,18 +29,6 @@ const char* OpenLibraryCode = "9782352881216";
 
 QByteArray fixture(const QString& name) {
     return TestFiles::read(QString(FIXTURES_DIR) + "/open/" + name);
-}
-
-QByteArray jpeg() {
-    QImage image(64, 64, QImage::Format_RGB32);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-            image.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) % 256));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 100);
-    return bytes;
 }
 
 // The target a server sees for `url`.
@@ -141,7 +128,7 @@ void TestLookupChain::eachCatalogueThroughTheServer() {
     QFETCH(QString, source);
     Chain t(source == "ol" ? OpenLibraryCode : Code);
     t.switches(source == "bnf", source == "ol", source == "google");
-    const QByteArray cover = jpeg();
+    const QByteArray cover = TestPictures::jpeg();
     QVERIFY(cover.size() >= 1500);
     // The covers the records name are served here.
     t.server.route(t.bnf, {200, fixture("bnf-found.xml")});

@@ -3,11 +3,10 @@
 #include "core/Texts.h"
 #include "support/Files.h"
 #include "support/HttpServer.h"
+#include "support/Pictures.h"
 #include "support/Program.h"
 #include "support/TestRegistry.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,14 +42,7 @@ void TestLookupCommand::lookUpFromTheCommandLine() {
            "\r\nCouvertures=" + server.base().toUtf8() + "\r\n";
     QVERIFY(TestFiles::write(dir + "/fichier.ini", ini));
 
-    QImage image(64, 64, QImage::Format_RGB32);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-            image.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) % 256));
-    QByteArray cover;
-    QBuffer buffer(&cover);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 100);
+    const QByteArray cover = TestPictures::jpeg();
 
     const SourceRequest known{"9782352881216", "2352881218"};
     server.route(

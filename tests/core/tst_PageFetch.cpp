@@ -5,9 +5,9 @@
 #include "core/TextFile.h"
 #include "support/Files.h"
 #include "support/HttpServer.h"
+#include "support/Pictures.h"
 #include "support/TestRegistry.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,16 +34,6 @@ QByteArray fixture(const QString& name) {
     return TestFiles::read(QString(FIXTURES_DIR) + "/" + name);
 }
 
-// A JPEG of exactly `size` bytes (a small picture, padded: readers stop at its end marker).
-QByteArray jpegOf(int size) {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes.size() < size ? bytes + QByteArray(size - bytes.size(), '\0') : bytes;
-}
 } // namespace
 
 void TestPageFetch::decoding_data() {
@@ -143,9 +133,9 @@ void TestPageFetch::coverDownloads_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("900 bytes") << 200 << jpegOf(900) << false;
-    QTest::newRow("1499 bytes") << 200 << jpegOf(1499) << false;
-    QTest::newRow("1500 bytes") << 200 << jpegOf(1500) << true;
+    QTest::newRow("900 bytes") << 200 << TestPictures::jpeg(8, 900) << false;
+    QTest::newRow("1499 bytes") << 200 << TestPictures::jpeg(8, 1499) << false;
+    QTest::newRow("1500 bytes") << 200 << TestPictures::jpeg(8, 1500) << true;
     QTest::newRow("3000-byte 404 page")
         << 404 << QByteArray("<html>") + QByteArray(2987, 'x') + "</html>" << false;
     QTest::newRow("3000 bytes of HTML") << 200 << QByteArray(3000, 'h') << false;
@@ -228,7 +218,7 @@ void TestPageFetch::titleSearchPictures() {
     QFETCH(bool, shown);
     QFETCH(bool, file);
     HttpServer server;
-    server.route("/p.jpg", {200, jpegOf(2000)});
+    server.route("/p.jpg", {200, TestPictures::jpeg(8, 2000)});
     QTemporaryDir dir;
     Transfer transfer;
     QObject context;
