@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ImageSource.h"
 #include "core/ReferenceLists.h"
 #include "core/Role.h"
 #include "core/Settings.h"
@@ -37,6 +38,10 @@ public:
             m_transfer = new Transfer(this);
         return *m_transfer;
     }
+
+    // Photos for borrowers; nothing answers until the window side sets its source.
+    ImageSource& imageSource() const { return m_imageSource ? *m_imageSource : s_noImageSource; }
+    void setImageSource(ImageSource& source) { m_imageSource = &source; }
 
     // The settings in force.
     Settings& settings() { return m_settings; }
@@ -109,4 +114,6 @@ private:
     ReferenceLists::Lists m_referenceLists;
     QStringList m_keywordTable;
     Transfer* m_transfer = nullptr;
+    ImageSource* m_imageSource = nullptr;
+    static inline NoImageSource s_noImageSource;
 };
