@@ -90,6 +90,11 @@ void Startup::restoreFallbackPictures() {
         if (!QFileInfo::exists(target))
             restore(spare, target);
     }
+    // Borrowers without a photo show a silhouette of their own, not the covers' picture.
+    const QString photoPlaceholder = QStringLiteral("%1/%2").arg(AppPaths::BorrowerPhotosDir, name);
+    const QString silhouette = paths.resolveUnder(paths.templateDir(), photoPlaceholder);
+    if (!QFileInfo::exists(paths.path(photoPlaceholder)))
+        restore(QFileInfo::exists(silhouette) ? silhouette : spare, paths.path(photoPlaceholder));
     // A missing fallback picture never stops the start: the covers show without it.
     for (const QString& f : failed)
         std::fprintf(stderr, "%s\n", f.toLocal8Bit().constData());

@@ -1,6 +1,7 @@
 #include "borrowers/BorrowerCommands.h"
 
 #include "borrowers/BorrowerReset.h"
+#include "borrowers/BorrowersPanel.h"
 #include "borrowers/PupilImport.h"
 #include "borrowers/PupilImportPanel.h"
 #include "core/Library.h"
@@ -61,6 +62,20 @@ int importPupils(Invocation& line) {
 
 void registerBorrowerCommands(Workbench& workbench) {
     Workbench::Command c;
+    c.menu = QStringLiteral("Emprunteurs");
+    c.caption = BorrowersPanel::commandCaption();
+    c.line = 27;
+    c.hint = QStringLiteral("Ajouter emprunteurs");
+    c.hintIndex = 101;
+    c.icon = QStyle::SP_FileDialogContentsView;
+    c.toolbar = Workbench::Toolbar::AfterLogin;
+    c.toolbarOrder = 40;
+    c.panel = [](Library& library, PanelHost&, QWidget* parent) {
+        return new BorrowersPanel(library, parent);
+    };
+    workbench.add(c);
+
+    c = {};
     c.menu = QStringLiteral("Outils");
     c.caption = QStringLiteral("Remettre à zéro le fichier Emprunteurs");
     c.line = 45;

@@ -64,22 +64,6 @@ QString issueCode(const QString& typed, bool* scanned) {
     return issue;
 }
 
-Picture photo(const AppPaths& paths, const QString& surname, const QString& firstName,
-              bool* missing) {
-    const QString folder = QString::fromLatin1(AppPaths::BorrowerPhotosDir);
-    const QString name = surname + QLatin1Char('_') + firstName + QStringLiteral(".jpg");
-    const bool found = AppPaths::isSafeFileName(name) &&
-                       QFileInfo::exists(paths.path(folder + QLatin1Char('/') + name));
-    if (missing)
-        *missing = !found;
-    if (found)
-        return {folder, name, {}};
-    const QString fallback = QString::fromLatin1(AppPaths::NoPicture);
-    if (QFileInfo::exists(paths.path(folder + QLatin1Char('/') + fallback)))
-        return {folder, fallback, {}};
-    return {QString::fromLatin1(AppPaths::BorrowerFallbackDir), fallback, {}};
-}
-
 std::optional<QString> inventoryOfLabel(Statement& byNumber, Statement& byCode,
                                         const QString& label) {
     const QString typed = Codes::trim(label);

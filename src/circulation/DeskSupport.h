@@ -42,9 +42,7 @@ QString startsLike(const QString& text);
 QString issueCode(const QString& typed, bool* scanned = nullptr);
 
 using PictureFiles::cover;
-// A borrower's photo, else the placeholder; `missing` says the borrower has none yet.
-Picture photo(const AppPaths& paths, const QString& surname, const QString& firstName,
-              bool* missing = nullptr);
+using PictureFiles::photo;
 
 // An inventory label ("I" + number) as both desks check it: the copy of that number, else a
 // copy whose code is the number, else one whose code is the whole label. The number to keep in

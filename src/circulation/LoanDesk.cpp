@@ -258,11 +258,18 @@ LoanDesk::Picture LoanDesk::coverOf(const QString& images) const {
     return cover(m_library.paths(), images);
 }
 
-LoanDesk::Picture LoanDesk::photoOf(const QString& surname, const QString& firstName) {
+LoanDesk::Picture LoanDesk::photoOf(qint64 number, const QString& surname,
+                                    const QString& firstName) {
+    m_photoBorrower = number;
     bool missing = false;
     const Picture found = photo(m_library.paths(), surname, firstName, &missing);
     m_state.photoTools = missing; // no photo yet: offer to take one
     return found;
+}
+
+void LoanDesk::photoStored(const Picture& photo) {
+    m_state.photo = photo;
+    m_state.photoTools = false;
 }
 
 void LoanDesk::loanSummary(const QList<Item>* loansRead) {
@@ -318,7 +325,7 @@ void LoanDesk::situationDisplay() {
     m_borrowerMail = last.Photo_rangement;
     s.firstName = last.EmpPrenom;
     if (!isBlank(s.surname)) {
-        s.photo = photoOf(last.EmpNom, last.EmpPrenom);
+        s.photo = photoOf(last.NumEmprunteur, last.EmpNom, last.EmpPrenom);
         s.borrowerBarcodeShown = true;
     } else {
         message(m_library.texts().a(A138));
@@ -343,7 +350,7 @@ void LoanDesk::findBorrower() {
         s.surname = found->EmpNom;
         s.classe = found->Classe;
         s.firstName = found->EmpPrenom;
-        s.photo = photoOf(found->EmpNom, found->EmpPrenom);
+        s.photo = photoOf(found->NumEmprunteur, found->EmpNom, found->EmpPrenom);
         s.barcodesShown = true;
         s.borrowerBarcodeShown = true;
         s.searchShown = false;
@@ -779,7 +786,7 @@ void LoanDesk::runNameSearch() {
     s.surname = found->EmpNom;
     s.firstName = found->EmpPrenom;
     s.classe = found->Classe;
-    s.photo = photoOf(found->EmpNom, found->EmpPrenom);
+    s.photo = photoOf(found->NumEmprunteur, found->EmpNom, found->EmpPrenom);
     const bool issueShown = s.issueShown;
     endNameSearch();
     s.issueShown = issueShown; // the issue typed before stays

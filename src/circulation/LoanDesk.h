@@ -111,6 +111,13 @@ public:
     Next startEmergency(const QStringList& lines);
     Next nextEmergency();
 
+    // The borrower whose photo the desk shows, while the photo tools are offered (they have
+    // none yet); the photo taken for them then replaces the placeholder.
+    std::optional<qint64> photoBorrower() const {
+        return m_state.photoTools ? std::optional<qint64>(m_photoBorrower) : std::nullopt;
+    }
+    void photoStored(const Picture& photo);
+
     // Whether the last "Rechercher" found both the copy and the borrower.
     bool canLend() const { return m_ready; }
     // The choices of loan length, shortest first.
@@ -129,7 +136,7 @@ private:
     void loanSummary(const QList<Item>* loans = nullptr);
     void findBorrower();
     Picture coverOf(const QString& images) const;
-    Picture photoOf(const QString& surname, const QString& firstName);
+    Picture photoOf(qint64 number, const QString& surname, const QString& firstName);
     void clearItemShown();
     void clearBorrowerShown();
     void resetAfterLoan();
@@ -143,6 +150,7 @@ private:
     QStringList m_emergency; // consumed lines are emptied
     State m_state;
     qint64 m_borrowerNumber = 0;
+    qint64 m_photoBorrower = 0;
     QString m_borrowerMail;
     QDate m_dueDate;
     bool m_ready = false;

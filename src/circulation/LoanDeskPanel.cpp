@@ -1,5 +1,6 @@
 #include "circulation/LoanDeskPanel.h"
 
+#include "borrowers/BorrowerPhotos.h"
 #include "circulation/EmergencyLoans.h"
 #include "circulation/ListsPanel.h"
 #include "circulation/ZeroLoans.h"
@@ -9,6 +10,7 @@
 
 #include "core/Library.h"
 #include "core/Prompter.h"
+#include "db/BorrowerStore.h"
 #include "ui/BarcodeView.h"
 #include "ui/CaptionTable.h"
 #include "ui/Guarded.h"
@@ -115,14 +117,13 @@ LoanDeskPanel::LoanDeskPanel(Library& library, PanelHost* host, QWidget* parent)
     notLendableMark->setToolTip(QStringLiteral("Ce document ne peut pas être prêté"));
     commentMark = picture({mark, mark});
     commentMark->setPixmap(style()->standardIcon(QStyle::SP_MediaVolume).pixmap(mark));
-    // Taking a borrower's photo arrives with the borrower records; until then the tools show
-    // where a photo is missing but do nothing.
+    // Shown while the borrower on the desk has no photo: take one, or choose the source.
     takePhotoButton = new QToolButton(this);
     takePhotoButton->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    takePhotoButton->setEnabled(false);
+    takePhotoButton->setToolTip(QStringLiteral("Prendre une photo"));
     chooseCameraButton = new QToolButton(this);
     chooseCameraButton->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
-    chooseCameraButton->setEnabled(false);
+    chooseCameraButton->setToolTip(QStringLiteral("Choisir la webcam"));
 
     // Layout: the item on the left, the borrower in the middle, pictures on the right.
     auto* grid = new QGridLayout;
@@ -245,6 +246,27 @@ LoanDeskPanel::LoanDeskPanel(Library& library, PanelHost* host, QWidget* parent)
     connect(zeroLoansButton, &QPushButton::clicked, this, &LoanDeskPanel::zeroLoans);
     connect(cancelButton, &QPushButton::clicked, this, simple(&LoanDesk::cancel));
     connect(durationButton, &QPushButton::clicked, this, simple(&LoanDesk::recomputeDueDate));
+    connect(takePhotoButton, &QToolButton::clicked, this, &LoanDeskPanel::takePhoto);
+    connect(chooseCameraButton, &QToolButton::clicked, this,
+            [this] { m_library.imageSource().chooseSource(); });
+}
+
+void LoanDeskPanel::takePhoto() {
+    step([this] {
+        // The desk's borrower as their row names them: the photo is filed under that name.
+        const std::optional<qint64> number = m_desk.photoBorrower();
+        const std::optional<Borrower> row =
+            number ? BorrowerStore::find(m_library.db(), *number) : std::nullopt;
+        if (!row)
+            return Next::Nothing;
+        BorrowerPhotos photos(m_library);
+        if (const std::optional<Picture> taken =
+                photos.take({row->NumEmprunteur, row->EmpNom, row->EmpPrenom})) {
+            photo->setProperty("picture", QVariant()); // read again, whatever was shown
+            m_desk.photoStored(*taken);
+        }
+        return Next::Nothing;
+    });
 }
 
 void LoanDeskPanel::zeroLoans() {

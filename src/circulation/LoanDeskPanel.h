@@ -62,6 +62,8 @@ private:
     // failure becomes a message), the desk shows the result, then what must follow is queued.
     void step(const std::function<LoanDesk::Next()>& work);
     void search();
+    // A photo for the desk's borrower, who has none yet.
+    void takePhoto();
     void pull();
     void push();
     void follow(LoanDesk::Next next);

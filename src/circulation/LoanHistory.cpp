@@ -29,29 +29,19 @@ QString pictureName(const QString& title) {
     for (const auto& [from, to] : accents)
         name.replace(from, to);
     // Whatever else cannot stand in a file name.
-    name = component(name);
+    name = AppPaths::nameFrom(name);
     name = collapse(name);
     return name.isEmpty() ? QString() : name + QStringLiteral(".jpg");
 }
 
-QString component(const QString& text) {
-    QString name = text;
-    for (QChar& c : name)
-        if (c.unicode() < 32 || c == QChar(0x7f) || QStringLiteral("/\\*<>|:?\"").contains(c))
-            c = QLatin1Char('_');
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return QString();
-    return name;
-}
-
 std::optional<QString> folder(const AppPaths& paths, const QString& classe, const QString& surname,
                               const QString& firstName) {
-    const QString person = component(surname + QLatin1Char('.') + firstName);
+    const QString person = AppPaths::nameFrom(surname + QLatin1Char('.') + firstName);
     if (person.isEmpty())
         return std::nullopt;
     QString relative = QString::fromLatin1(AppPaths::HistoryDir) + QLatin1Char('/');
     if (!classe.isEmpty()) {
-        const QString group = component(classe);
+        const QString group = AppPaths::nameFrom(classe);
         if (group.isEmpty())
             return std::nullopt;
         relative += group + QLatin1Char('/');

@@ -14,9 +14,6 @@ namespace LoanHistory {
 // The title as the history names its picture: blanks and punctuation become "_", accents go,
 // runs of "_" become one; + ".jpg". Empty for an empty title.
 QString pictureName(const QString& title);
-// A folder name built from data: separators, control characters and *<>|:?" become "_";
-// "." and ".." are refused (empty result).
-QString component(const QString& text);
 // The borrower's folder: Historique_emprunt/<class>/<surname>.<first name>, or without the
 // class when it is empty. Nothing when a part cannot be a folder name.
 std::optional<QString> folder(const AppPaths& paths, const QString& classe, const QString& surname,

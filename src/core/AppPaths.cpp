@@ -142,6 +142,16 @@ bool AppPaths::isSafeFileName(const QString& name) {
     return true;
 }
 
+QString AppPaths::nameFrom(const QString& text) {
+    QString name = text;
+    for (QChar& c : name)
+        if (c.unicode() < 32 || c == QChar(0x7f) || QStringLiteral("/\\*<>|:?\"").contains(c))
+            c = QLatin1Char('_');
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QString();
+    return name;
+}
+
 bool AppPaths::removeFileIn(const QString& folder, const QString& name) const {
     if (!isSafeFileName(name) || name.compare(NoPicture, Qt::CaseInsensitive) == 0 ||
         name.compare(NoPlace, Qt::CaseInsensitive) == 0)

@@ -83,6 +83,9 @@ public:
 
     // A file name built from data (a code, a name, a cover name): a bare name only.
     static bool isSafeFileName(const QString& name);
+    // A file or folder name made from data (a borrower's name, a class): separators, control
+    // characters and *<>|:?" become "_"; "." and ".." give nothing (empty result).
+    static QString nameFrom(const QString& text);
     // Deletes `name` only when it is safe and a regular file directly inside `folder`;
     // never a fallback picture.
     bool removeFileIn(const QString& folder, const QString& name) const;

@@ -18,11 +18,12 @@ Outcome unreadable(const QString& source, const QString& detail = QString()) {
         QStringLiteral("Image illisible : %1").arg(QDir::toNativeSeparators(source)), detail);
 }
 
-Outcome saveAtomically(const QImage& image, const QString& target, const char* format) {
+Outcome saveAtomically(const QImage& image, const QString& target, const char* format,
+                       int quality = -1) {
     AtomicFile file(target);
     if (Outcome opened = file.open(); !opened)
         return opened;
-    if (!image.save(file.device(), format))
+    if (!image.save(file.device(), format, quality))
         return Outcome::failure(
             QStringLiteral("Impossible d'écrire l'image %1").arg(QDir::toNativeSeparators(target)),
             file.device()->errorString());
@@ -47,7 +48,7 @@ Outcome removeSource(const QString& source, const QString& target) {
 }
 } // namespace
 
-Outcome saveJpeg(const QImage& image, const QString& target) {
+Outcome saveJpeg(const QImage& image, const QString& target, int quality) {
     if (image.isNull())
         return Outcome::failure(QStringLiteral("Image vide : rien n'est écrit"),
                                 QDir::toNativeSeparators(target));
@@ -56,7 +57,7 @@ Outcome saveJpeg(const QImage& image, const QString& target) {
     QPainter painter(&flat);
     painter.drawImage(0, 0, image);
     painter.end();
-    return saveAtomically(flat, target, "JPEG");
+    return saveAtomically(flat, target, "JPEG", quality);
 }
 
 Outcome gifToJpeg(const QString& source, const QString& target) {

@@ -21,7 +21,7 @@ Outcome webpToPng(const QString& source, const QString& target);
 // a copy and frees it with the decoder's own function. Null when the data is not WebP.
 QImage decodeWebp(const QByteArray& data);
 
-// Saves `image` as JPEG with transparent parts on white.
-Outcome saveJpeg(const QImage& image, const QString& target);
+// Saves `image` as JPEG with transparent parts on white; quality -1 is the encoder's default.
+Outcome saveJpeg(const QImage& image, const QString& target, int quality = -1);
 
 } // namespace ImageConvert

@@ -87,6 +87,16 @@ public:
     bool cardsShowClass() const { return m_cardsShowClass; }
     void setCardsShowClass(bool shown) { m_cardsShowClass = shown; }
 
+    // The direction of the grids' title sorting, shared by every grid: the first click sorts
+    // descending, the next ascending, whichever grid was clicked before.
+    QString gridSortDirection() const { return m_gridSortDirection; }
+    QString toggleGridSort() {
+        m_gridSortDirection = m_gridSortDirection == QLatin1String(" DESC")
+                                  ? QStringLiteral(" ASC")
+                                  : QStringLiteral(" DESC");
+        return m_gridSortDirection;
+    }
+
     // The reference lists read at the last login.
     const ReferenceLists::Lists& referenceLists() const { return m_referenceLists; }
     void setReferenceLists(const ReferenceLists::Lists& lists) { m_referenceLists = lists; }
@@ -111,6 +121,7 @@ private:
     QString m_listsClass;
     int m_pupilImportMode = 0;
     bool m_cardsShowClass = true;
+    QString m_gridSortDirection;
     ReferenceLists::Lists m_referenceLists;
     QStringList m_keywordTable;
     Transfer* m_transfer = nullptr;

@@ -38,3 +38,39 @@ Picture PictureFiles::cover(const AppPaths& paths, const QString& images) {
         return {folder, name, {}};
     return {folder, QString::fromLatin1(AppPaths::NoPicture), {}};
 }
+
+QString PictureFiles::photoName(const QString& surname, const QString& firstName) {
+    const QString last = surname.trimmed();
+    if (last.isEmpty())
+        return QString();
+    const QString name =
+        AppPaths::nameFrom(last + QLatin1Char('_') + firstName.trimmed() + QStringLiteral(".jpg"));
+    if (!AppPaths::isSafeFileName(name) ||
+        name.compare(QLatin1String(AppPaths::NoPicture), Qt::CaseInsensitive) == 0)
+        return QString();
+    return name;
+}
+
+QString PictureFiles::findPhoto(const AppPaths& paths, const QString& surname,
+                                const QString& firstName) {
+    const QString name = photoName(surname, firstName);
+    if (name.isEmpty())
+        return QString();
+    const QFileInfo file(
+        paths.path(QString::fromLatin1(AppPaths::BorrowerPhotosDir) + QLatin1Char('/') + name));
+    return file.isFile() ? file.fileName() : QString();
+}
+
+Picture PictureFiles::photo(const AppPaths& paths, const QString& surname, const QString& firstName,
+                            bool* missing) {
+    const QString folder = QString::fromLatin1(AppPaths::BorrowerPhotosDir);
+    const QString found = findPhoto(paths, surname, firstName);
+    if (missing)
+        *missing = found.isEmpty();
+    if (!found.isEmpty())
+        return {folder, found, {}};
+    const QString fallback = QString::fromLatin1(AppPaths::NoPicture);
+    if (QFileInfo::exists(paths.path(folder + QLatin1Char('/') + fallback)))
+        return {folder, fallback, {}};
+    return {QString::fromLatin1(AppPaths::BorrowerFallbackDir), fallback, {}};
+}

@@ -26,4 +26,16 @@ QImage loadOrDiscard(const AppPaths& paths, const QString& folder, const QString
 // placeholder of the covers folder.
 Picture cover(const AppPaths& paths, const QString& images);
 
+// A borrower's photo file name: trimmed surname + "_" + trimmed first name + ".jpg", made a
+// safe name. Every reader and writer of photos goes through it, so the desks, the borrowers
+// panel and the cards find the same file. Empty when the surname is empty or the name would
+// be the placeholder's.
+QString photoName(const QString& surname, const QString& firstName);
+// The name of the borrower's photo file as it stands in Photo_emprunteur/ (found without
+// regard to case); empty when there is none.
+QString findPhoto(const AppPaths& paths, const QString& surname, const QString& firstName);
+// A borrower's photo, else the placeholder; `missing` says the borrower has none yet.
+Picture photo(const AppPaths& paths, const QString& surname, const QString& firstName,
+              bool* missing = nullptr);
+
 } // namespace PictureFiles

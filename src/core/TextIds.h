@@ -18,6 +18,11 @@ enum TextA : int {
     A18 = 18,   // new book: title already held
     A20 = 20,   // new book: periodical not held yet
     A22 = 22,   // new book: the small help button beside the scan field
+    A25 = 25,   // borrower photos: automatic choice for new borrowers starts
+    A26 = 26,   // borrower photos: automatic choice for all borrowers starts
+    A27 = 27,   // borrower photos: automatic choice cancelled
+    A28 = 28,   // borrower photos: automatic choice done
+    A48 = 48,   // borrower photos: the chosen picture does not exist
     A55 = 55,   // "&Quitter": the full export written, before the folder
     A56 = 56,   // "&Quitter": after the file name
     A57 = 57,   // a list of loans is ready (also "0 livre")
@@ -76,9 +81,11 @@ enum TextB : int {
     B5 = 5,   // look-up: not found
     B6 = 6,   // new book: the book shown is not saved, go on?
     B7 = 7,   // new book: the same, caption
+    B8 = 8,   // borrower photos: a photo for every borrower?
     B10 = 10, // "Afficher le journal": open it in the spreadsheet?
     B21 = 21, // loan desk: item not found, catalogue it?
     B22 = 22, // loan desk: item not found, caption
     B33 = 33, // login: caption
     B34 = 34, // login: prompt
+    B36 = 36, // borrower photos: new borrowers only?
 };

@@ -135,8 +135,8 @@ void TestMainWindow::loginShowsMenusToolbarAndTips() {
     QCOMPARE(t.prompter.messages().first().caption, t.library.texts().b(TextB(33)));
     QVERIFY(!visibleMenus(window).contains("Outils"));
     QVERIFY(visibleMenus(window).contains("Livres"));
-    QCOMPARE(visibleToolbar(window),
-             (QStringList{"Rendre", "Emprunter", "Ajouter des livres", "Pour quitter"}));
+    QCOMPARE(visibleToolbar(window), (QStringList{"Rendre", "Emprunter", "Ajouter des livres",
+                                                  "Ajouter emprunteurs", "Pour quitter"}));
     QCOMPARE(window.menuAction("&Nouveaux livres")->toolTip(),
              QString("Pour la siasie de nouveaux livres"));
     // A login lands on the books panel, ready for a scan.

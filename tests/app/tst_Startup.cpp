@@ -150,8 +150,14 @@ void TestStartup::fallbackPicturesAreRestored() {
                             "Photo_emprunteur/Jaquettes", "Photo_Inventaire/Jaquettes"})
         QCOMPARE(TestFiles::read(t.paths.path(QString(dir) + "/No_picture.jpg")), reserve);
     QFile::remove(t.paths.path("livres/Jaquettes/No_picture.jpg"));
+    // The borrowers' silhouette comes back from the template, not from the covers' picture.
+    const QString silhouette = t.paths.path("Photo_emprunteur/No_picture.jpg");
+    const QByteArray shipped = TestFiles::read(silhouette);
+    QVERIFY(!shipped.isEmpty() && shipped != reserve);
+    QFile::remove(silhouette);
     Startup(t.library).run();
     QCOMPARE(TestFiles::read(t.paths.path("livres/Jaquettes/No_picture.jpg")), reserve);
+    QCOMPARE(TestFiles::read(silhouette), shipped);
 }
 
 void TestStartup::readOnlyFallbackStays() {

@@ -1,6 +1,7 @@
 #include "circulation/DeskLibrary.h"
 #include "circulation/LoanDeskPanel.h"
 #include "core/TextIds.h"
+#include "support/FakeImageSource.h"
 #include "support/ScanTyping.h"
 #include "support/TestRegistry.h"
 #include "ui/BarcodeView.h"
@@ -29,6 +30,7 @@ private slots:
     void batchLendsThreeBooksWithTwoScansEach();
     void emergencyFileProposesItsLoans();
     void zeroLoansWithoutAWindowWritesTheList();
+    void photoTakenForTheBorrowerOnTheDesk();
 };
 
 namespace {
@@ -252,6 +254,35 @@ void TestLoanDeskPanel::zeroLoansWithoutAWindowWritesTheList() {
     d.panel.zeroLoansButton->click();
     QVERIFY(TestFiles::read(d.t.paths.path(" Emprunteurs_classe.csv")).startsWith("ELEVE1;"));
     QVERIFY(d.t.prompter.texts().last().contains(" Emprunteurs_classe.csv"));
+}
+
+void TestLoanDeskPanel::photoTakenForTheBorrowerOnTheDesk() {
+    Desk d;
+    FakeImageSource source;
+    d.t.library.setImageSource(source);
+    QVERIFY(scan(QString::fromUtf8("çè_éàèà-&éè(_")));
+    QVERIFY(scan(QString::fromUtf8("E&é")));
+    QVERIFY(d.panel.takePhotoButton->isVisible() && d.panel.chooseCameraButton->isVisible());
+    d.panel.chooseCameraButton->click();
+    QCOMPARE(source.choices, 1);
+    // No source answering: nothing written, the tools stay.
+    d.panel.takePhotoButton->click();
+    QCOMPARE(d.t.prompter.texts(), QStringList{"0pas de scanner"});
+    QVERIFY(d.panel.takePhotoButton->isVisible());
+
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    source.answer(image);
+    d.panel.takePhotoButton->click();
+    const QString file = d.t.paths.path(QString::fromUtf8("Photo_emprunteur/MARTIN_Léa.jpg"));
+    QCOMPARE(QImage(file).size(), QSize(320, 240));
+    QCOMPARE(d.t.borrower(12).NimImage, QString::fromUtf8("MARTIN_Léa.jpg"));
+    QVERIFY(!d.panel.takePhotoButton->isVisible());
+    const QColor shown = d.panel.photo->pixmap().toImage().pixelColor(10, 10);
+    QVERIFY2(shown.blue() > 200 && shown.red() < 50, qPrintable(shown.name()));
+    // The desk goes on with the same loan.
+    QCOMPARE(d.panel.borrowerField->text(), QString("12"));
+    QCOMPARE(d.t.item(d.t.third).NumEmprunteur, 0);
 }
 
 PRETALIS_TEST(TestLoanDeskPanel)
