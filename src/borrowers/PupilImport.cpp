@@ -51,6 +51,14 @@ QString PupilImport::Plan::summary() const {
         .arg(skipped);
 }
 
+QString PupilImport::Plan::heading() const {
+    if (mode == Mode::Update)
+        return QString();
+    return QStringLiteral("Colonnes : %1\nNombre d'élèves : %2")
+        .arg(columns.join(QLatin1Char(';')))
+        .arg(lines);
+}
+
 QStringList PupilImport::Plan::details() const {
     QStringList lines;
     for (const PupilFile::Pupil& p : added)
@@ -83,6 +91,8 @@ PupilImport::Plan PupilImport::plan(Mode mode, const PupilFile::Read& file) cons
     Plan plan;
     plan.mode = mode;
     plan.skipped = file.skipped;
+    plan.columns = file.columns;
+    plan.lines = int(file.pupils.size());
     if (mode != Mode::Update) {
         plan.added = file.pupils; // every pupil, known or not
         return plan;

@@ -30,6 +30,11 @@ public:
         QList<PupilFile::Pupil> added;
         QList<Borrower> moved, unchanged, removed, kept, homonyms;
         int skipped = 0;
+        // The file's column line and its pupil lines, which head the preview when every line
+        // is added (numbers going on or restarting).
+        QStringList columns;
+        int lines = 0;
+        QString heading() const;
         // Whether applying it changes anything.
         bool writes() const { return !added.isEmpty() || !moved.isEmpty() || !removed.isEmpty(); }
         // "nouveaux N ; changent de classe N ; ..."

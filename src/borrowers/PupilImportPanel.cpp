@@ -134,7 +134,9 @@ bool showImportPreview(QWidget* parent, const PupilImport::Plan& plan) {
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Ce que l'import va faire"));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* summary = new QLabel(plan.summary(), &dialog);
+    const QString heading = plan.heading();
+    auto* summary = new QLabel(
+        heading.isEmpty() ? plan.summary() : heading + QLatin1Char('\n') + plan.summary(), &dialog);
     summary->setTextFormat(Qt::PlainText);
     summary->setWordWrap(true);
     auto* details = new QPlainTextEdit(plan.details().join(QLatin1Char('\n')), &dialog);

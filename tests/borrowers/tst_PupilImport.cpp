@@ -132,8 +132,11 @@ void TestPupilImport::restartAndContinue() {
     Statement(t.db, "DELETE FROM Emprunteurs WHERE NumEmprunteur = 3").run();
     QVERIFY(t.import.canRestart());
     const QByteArray file = Head + "Dupré;Léa;CM2\r\nLeroy;Max;CP\r\n";
-    t.run(Mode::Restart, file);
+    const PupilImport::Plan restarted = t.run(Mode::Restart, file);
     QCOMPARE(t.table(), (QStringList{"1|DUPRÉ|Léa|CM2|", "2|LEROY|Max|CP|"}));
+    // Every line is added: the preview opens with the file's columns and its pupil count.
+    QCOMPARE(restarted.heading(),
+             QString("Colonnes : Nom élève;Prénom élève;Libellé classe\nNombre d'élèves : 2"));
     // Numbers going on: the same file twice doubles every pupil.
     t.run(Mode::Continue, file);
     t.run(Mode::Continue, file);
