@@ -7,6 +7,7 @@
 #include "core/Outcome.h"
 #include "core/PrivateFolder.h"
 #include "db/DatabaseError.h"
+#include "ui/QtImageSource.h"
 #include "ui/QtPrompter.h"
 
 #include <QApplication>
@@ -95,6 +96,8 @@ int runWindow(const QString& dataDir) {
     splash.show();
     QApplication::processEvents();
 
+    // Declared before the session, whose library refers to it until the end.
+    QtImageSource imageSource;
     auto sessionPrompter = std::make_unique<QtPrompter>();
     QtPrompter* qtPrompter = sessionPrompter.get();
     Session session(dataDir, std::move(sessionPrompter));
@@ -110,6 +113,9 @@ int runWindow(const QString& dataDir) {
     window = &mainWindow;
     qtPrompter->setParent(&mainWindow);
     prompter.setParent(&mainWindow);
+    imageSource.setParent(&mainWindow);
+    imageSource.setStartFolder(session.paths().dataDir());
+    session.library().setImageSource(imageSource);
     mainWindow.setQuitOnClose(true);
     try {
         mainWindow.startUp();
