@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char* argv[]) {
     QStringList args;
@@ -27,5 +29,13 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pretalis"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pretalis"));
+    // Qt's own dialogs (files, colours, printing) speak French like the rest of the program.
+    QTranslator qtTexts[2];
+    const char* modules[2] = {"qtbase", "qtmultimedia"};
+    for (int i = 0; i < 2; ++i)
+        if (qtTexts[i].load(QLocale(QLocale::French), QString::fromLatin1(modules[i]),
+                            QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(&qtTexts[i]);
     return runWindow(line.dataDir());
 }
