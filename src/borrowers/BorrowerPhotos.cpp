@@ -34,6 +34,18 @@ QString BorrowerPhotos::target(const Who& who) const {
     return found.isEmpty() ? PictureFiles::photoName(who.surname, who.firstName) : found;
 }
 
+Outcome BorrowerPhotos::targetPath(const Who& who, QString* path) const {
+    const QString name = target(who);
+    if (name.isEmpty())
+        return Outcome::failure(
+            QStringLiteral("Cet emprunteur n'a pas de nom : sa photo ne peut pas être rangée."));
+    const QString dir = photosDir(m_library.paths());
+    if (Outcome made = PrivateFolder::make(dir); !made)
+        return made;
+    *path = dir + QLatin1Char('/') + name;
+    return Outcome::ok();
+}
+
 QImage BorrowerPhotos::scaled(const QImage& image) {
     if (image.isNull())
         return image;
@@ -42,17 +54,12 @@ QImage BorrowerPhotos::scaled(const QImage& image) {
 }
 
 Outcome BorrowerPhotos::store(const Who& who, const QImage& image, QString* storedName) {
-    const QString name = target(who);
-    if (name.isEmpty())
-        return Outcome::failure(
-            QStringLiteral("Cet emprunteur n'a pas de nom : sa photo ne peut pas être rangée."));
-    const QString dir = photosDir(m_library.paths());
-    if (Outcome made = PrivateFolder::make(dir); !made)
-        return made;
-    if (Outcome saved =
-            ImageConvert::saveJpeg(scaled(image), dir + QLatin1Char('/') + name, JpegQuality);
-        !saved)
+    QString path;
+    if (Outcome ready = targetPath(who, &path); !ready)
+        return ready;
+    if (Outcome saved = ImageConvert::saveJpeg(scaled(image), path, JpegQuality); !saved)
         return saved;
+    const QString name = QFileInfo(path).fileName();
     Statement(m_library.db(), QStringLiteral("UPDATE Emprunteurs SET NimImage = ? "
                                              "WHERE NumEmprunteur = ?"))
         .run({name, who.number});
@@ -80,14 +87,9 @@ std::optional<Picture> BorrowerPhotos::take(const Who& who) {
 }
 
 Outcome BorrowerPhotos::copyExisting(const Who& who, const QString& file) {
-    const QString name = target(who);
-    if (name.isEmpty())
-        return Outcome::failure(
-            QStringLiteral("Cet emprunteur n'a pas de nom : sa photo ne peut pas être rangée."));
-    const QString dir = photosDir(m_library.paths());
-    if (Outcome made = PrivateFolder::make(dir); !made)
-        return made;
-    const QString to = dir + QLatin1Char('/') + name;
+    QString to;
+    if (Outcome ready = targetPath(who, &to); !ready)
+        return ready;
     if (QFileInfo(file).canonicalFilePath() == QFileInfo(to).canonicalFilePath())
         return Outcome::ok(); // the borrower's own photo chosen again
     return AtomicFile::copy(file, to);

@@ -60,6 +60,8 @@ public:
 private:
     // Where the borrower's photo is written: the file found, else a new one.
     QString target(const Who& who) const;
+    // Its full path, the photo folder made when missing.
+    Outcome targetPath(const Who& who, QString* path) const;
 
     Library& m_library;
     Draw m_draw;
