@@ -1,7 +1,7 @@
 #include "circulation/CirculationCommands.h"
 
 #include "circulation/EmergencyLoans.h"
-#include "circulation/ListsPanel.h"
+#include "circulation/ListCommands.h"
 #include "circulation/LoanDeskPanel.h"
 #include "circulation/ReturnDeskPanel.h"
 #include "core/Library.h"
@@ -87,13 +87,7 @@ void registerCirculationCommands(Workbench& workbench) {
     };
     workbench.add(c);
 
-    // The out and overdue lists: shown by "0 livre" until their menu entries come.
-    c = {};
-    c.caption = ListsPanel::commandCaption();
-    c.panel = [](Library& library, PanelHost&, QWidget* parent) {
-        return new ListsPanel(library, parent);
-    };
-    workbench.add(c);
+    registerListCommands(workbench);
 
     c = {};
     c.menu = QStringLiteral("Outils");

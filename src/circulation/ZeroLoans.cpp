@@ -1,5 +1,6 @@
 #include "circulation/ZeroLoans.h"
 
+#include "circulation/LoanLists.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "core/Library.h"
@@ -38,17 +39,9 @@ Outcome ZeroLoans::write(const QString& classe) {
     }
 
     // The names go in one cell: text loose in a table is left out by some viewers.
-    QString link;
-    const QString site = m_library.settings().server.webAddress;
-    if (!site.isEmpty())
-        link = QStringLiteral("<a href=\"%1\" target=\"_blank\">%1</a>").arg(site.toHtmlEscaped());
     const QString page =
-        QStringLiteral("<HTML><HEAD><meta charset=\"windows-1252\"><TITLE>%1</TITLE>"
-                       "<style type=\"text/css\"><!--.Style1 {font-size: 36px}--></style></HEAD>"
-                       "<BODY><p>Page g&eacute;n&eacute;r&eacute;e par Pretalis :%2&nbsp;</p>"
-                       "<p class=\"Style1\">%1</p><table width=\"800\" border=\"1\"><tr><td>%3"
-                       "</td></tr></table></BODY></HTML>")
-            .arg(kHeading, link, rows);
+        LoanLists::pageHead(kHeading, kHeading, m_library.settings().server.webAddress) +
+        QStringLiteral("<tr><td>") + rows + QStringLiteral("</td></tr>") + LoanLists::pageEnd();
 
     Outcome done = TextFile::writeLines(listPath(), m_names);
     if (done)

@@ -49,6 +49,8 @@ const Entry kEntries[] = {
     {F::MailSender, "mail", "MailBCDgmailcom", nullptr, &Settings::mailSender},
     {F::MailPassword, "mail", "MDPBCD", nullptr, &Settings::mailPassword},
     {F::SmtpServer, "mail", "SMTPBCD", nullptr, &Settings::smtpServer},
+    {F::GroupedMailProgram, "mail", "ProgrammeMailsGroupes", nullptr,
+     &Settings::groupedMailProgram},
     {F::Language, "Language", "Language", "francais.txt"},
 };
 

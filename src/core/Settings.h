@@ -41,6 +41,7 @@ public:
         MailSender,
         MailPassword,
         SmtpServer,
+        GroupedMailProgram,
         Language,
     };
 
@@ -107,6 +108,9 @@ public:
     QString mailSender;
     QString mailPassword;
     QString smtpServer;
+    // A program of the school's own choosing that writes the overdue reminders; empty: the
+    // program sends them itself.
+    QString groupedMailProgram;
     // [Language]
     QString language = QStringLiteral("francais.txt");
 

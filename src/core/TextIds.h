@@ -23,6 +23,7 @@ enum TextA : int {
     A27 = 27,   // borrower photos: automatic choice cancelled
     A28 = 28,   // borrower photos: automatic choice done
     A48 = 48,   // borrower photos: the chosen picture does not exist
+    A54 = 54,   // the list of copies out is ready
     A55 = 55,   // "&Quitter": the full export written, before the folder
     A56 = 56,   // "&Quitter": after the file name
     A57 = 57,   // a list of loans is ready (also "0 livre")
@@ -51,6 +52,8 @@ enum TextA : int {
     A139 = 139, // loan desk: no borrower number
     A140 = 140, // loan desk: no item with that inventory number
     A141 = 141, // loan desk: borrower has no current loan
+    A176 = 176, // loan history: no borrower on the loan desk
+    A177 = 177, // loan history: no folder for the borrower (the path follows)
     A207 = 207, // return desk: no borrower number for the summary
     A208 = 208, // return desk: no item with that inventory number
     A209 = 209, // return desk: that copy is not lent
@@ -62,6 +65,7 @@ enum TextA : int {
     A216 = 216, // borrower reset: question
     A217 = 217, // borrower reset: question caption
     A218 = 218, // borrower reset: cancelled
+    A220 = 220, // the page of copies out is written (the path follows)
     A231 = 231, // small screen: before the width
     A232 = 232, // small screen: between width and height
     A233 = 233, // small screen: after the height
@@ -82,6 +86,7 @@ enum TextB : int {
     B6 = 6,   // new book: the book shown is not saved, go on?
     B7 = 7,   // new book: the same, caption
     B8 = 8,   // borrower photos: a photo for every borrower?
+    B9 = 9,   // a list is ready: open it in the spreadsheet?
     B10 = 10, // "Afficher le journal": open it in the spreadsheet?
     B21 = 21, // loan desk: item not found, catalogue it?
     B22 = 22, // loan desk: item not found, caption

@@ -125,8 +125,8 @@ void TestMainWindow::loginShowsMenusToolbarAndTips() {
     MainWindow window(t.library);
     window.show();
     QCOMPARE(visibleMenus(window), (QStringList{"Fichier", "Emprunts", "Aide"}));
-    QCOMPARE(visibleToolbar(window),
-             (QStringList{"Rendre", "Emprunter", "Pour commencer", "Pour quitter"}));
+    QCOMPARE(visibleToolbar(window), (QStringList{"Rendre", "Emprunter", "Livres en retard",
+                                                  "Pour commencer", "Pour quitter"}));
 
     t.prompter.answer(QString("hibou"));
     window.command("Enseignant")->trigger();
@@ -135,8 +135,9 @@ void TestMainWindow::loginShowsMenusToolbarAndTips() {
     QCOMPARE(t.prompter.messages().first().caption, t.library.texts().b(TextB(33)));
     QVERIFY(!visibleMenus(window).contains("Outils"));
     QVERIFY(visibleMenus(window).contains("Livres"));
-    QCOMPARE(visibleToolbar(window), (QStringList{"Rendre", "Emprunter", "Ajouter des livres",
-                                                  "Ajouter emprunteurs", "Pour quitter"}));
+    QCOMPARE(visibleToolbar(window),
+             (QStringList{"Rendre", "Emprunter", "Livres en retard", "Ajouter des livres",
+                          "Ajouter emprunteurs", "Pour quitter"}));
     QCOMPARE(window.menuAction("&Nouveaux livres")->toolTip(),
              QString("Pour la siasie de nouveaux livres"));
     // A login lands on the books panel, ready for a scan.
