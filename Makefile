@@ -33,6 +33,7 @@ bench: build
 	$(BUILD)/bench/bench_desk --data-dir $(BENCH_LIBRARY)
 	$(BUILD)/bench/bench_entry --data-dir $(BENCH_LIBRARY)
 	$(BUILD)/bench/bench_import --data-dir $(BENCH_LIBRARY)
+	$(BUILD)/bench/bench_lists --data-dir $(BENCH_LIBRARY)
 	$(BUILD)/bench/bench_upkeep --data-dir $(BENCH_LIBRARY)
 	$(BUILD)/bench/bench_read --data-dir $(BENCH_LIBRARY)
 	$(BUILD)/bench/bench_lifecycle --data-dir $(BENCH_LIBRARY)

@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/Library.h"
 #include "core/PictureFiles.h"
+#include "core/PrivateFolder.h"
 #include "core/TextFile.h"
 #include "core/TextIds.h"
 #include "db/Database.h"
@@ -253,6 +254,8 @@ Outcome LoanLists::write(Kind kind, const Filter& filter) {
                     QStringLiteral("</p></td></tr>");
         }
         page += pageEnd();
+        if (Outcome made = PrivateFolder::make(QFileInfo(outCsvPath()).absolutePath()); !made)
+            return made;
         if (Outcome done = TextFile::writeLines(outCsvPath(), csv); !done)
             return done;
         return TextFile::writeText(outTextPagePath(), page, TextFile::Unmappable::HtmlEntity);
