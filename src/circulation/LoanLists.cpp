@@ -172,6 +172,12 @@ QString LoanLists::photoPath(const Item& item,
     return photo.folder + QLatin1Char('/') + photo.name;
 }
 
+QString LoanLists::coverPath(const Item& item) const {
+    // A cover that is not there shows the placeholder rather than a broken picture.
+    const Picture cover = PictureFiles::cover(m_library.paths(), item.Images);
+    return cover.folder + QLatin1Char('/') + cover.name;
+}
+
 QString LoanLists::outCsvPath() const {
     return m_library.paths().path(QStringLiteral("Listes/livres_Sortis.csv"));
 }
@@ -211,7 +217,7 @@ QString LoanLists::doneMessage(Kind kind) const {
     case Kind::OutPictures:
         return texts.a(A220) + QStringLiteral("\n\r") + outPicturesPagePath();
     case Kind::OverduePictures:
-        return texts.a(A220) + QStringLiteral("\n\r");
+        return texts.a(A220) + QStringLiteral("\n\r") + overduePagePath();
     }
     return QString();
 }
@@ -268,19 +274,20 @@ Outcome LoanLists::write(Kind kind, const Filter& filter) {
         for (const Item& item : rows(kind, filter)) {
             if (item.NumEmprunteur == 0 || !keptByClass(item))
                 continue;
-            page += QStringLiteral("<tr><td width=\"130\"><a href=\"%1\" target=\"_blank\">"
-                                   "<img src=\"livres/Jaquettes/%2\" width=\"100\"height=\"150\">"
-                                   "</a></td><td width=\"130\"><img src=\"%3\" width=\"120\""
-                                   "height=\"100\"></td></td><td width=\"600\"><p><b>")
-                        .arg(esc(shopLink(item)), src(item.Images), src(photoPath(item, names))) +
-                    esc(item.Titre) + QStringLiteral(" (") + QString::number(item.NumLivre) +
-                    QStringLiteral(")</b></p><p>") + esc(isbnValue(item)) + QLatin1Char(' ') +
-                    esc(item.Auteur) + QStringLiteral("</p><p>") + esc(item.Genre) +
-                    QStringLiteral(" Rangement -> ") + esc(item.LieuRangement) +
-                    QStringLiteral("</p><p>") + QString::number(item.NumEmprunteur) +
-                    QLatin1Char(' ') + esc(item.EmpNom) + QLatin1Char(' ') + esc(item.EmpPrenom) +
-                    QLatin1Char(' ') + esc(item.EmpClasse) + QStringLiteral("</p><p>") +
-                    date(item.DateRetour) + QStringLiteral("</p></td></tr>");
+            page +=
+                QStringLiteral("<tr><td width=\"130\"><a href=\"%1\" target=\"_blank\">"
+                               "<img src=\"%2\" width=\"100\"height=\"150\">"
+                               "</a></td><td width=\"130\"><img src=\"%3\" width=\"120\""
+                               "height=\"100\"></td></td><td width=\"600\"><p><b>")
+                    .arg(esc(shopLink(item)), src(coverPath(item)), src(photoPath(item, names))) +
+                esc(item.Titre) + QStringLiteral(" (") + QString::number(item.NumLivre) +
+                QStringLiteral(")</b></p><p>") + esc(isbnValue(item)) + QLatin1Char(' ') +
+                esc(item.Auteur) + QStringLiteral("</p><p>") + esc(item.Genre) +
+                QStringLiteral(" Rangement -> ") + esc(item.LieuRangement) +
+                QStringLiteral("</p><p>") + QString::number(item.NumEmprunteur) + QLatin1Char(' ') +
+                esc(item.EmpNom) + QLatin1Char(' ') + esc(item.EmpPrenom) + QLatin1Char(' ') +
+                esc(item.EmpClasse) + QStringLiteral("</p><p>") + date(item.DateRetour) +
+                QStringLiteral("</p></td></tr>");
         }
         page += pageEnd();
         return TextFile::writeText(outPicturesPagePath(), page, TextFile::Unmappable::HtmlEntity);
@@ -337,10 +344,10 @@ Outcome LoanLists::write(Kind kind, const Filter& filter) {
             continue;
         }
         page += QStringLiteral("<tr><td width=\"130\"><a href=\"%1\" target=\"_blank\">"
-                               "<img src=\"livres/Jaquettes/%2\" width=\"100\"height=\"150\">"
+                               "<img src=\"%2\" width=\"100\"height=\"150\">"
                                "</a></td><td width=\"130\"><img src=\"%3\" width=\"120\""
                                "height=\"100\"></td></td><td width=\"600\"><p><b>")
-                    .arg(esc(shopLink(item)), src(item.Images), src(photoPath(item, names))) +
+                    .arg(esc(shopLink(item)), src(coverPath(item)), src(photoPath(item, names))) +
                 esc(item.Titre) + QStringLiteral("</b></p><p>") + esc(isbn) +
                 QStringLiteral("</p><p>") + esc(item.Auteur) + QStringLiteral("</p><p>") +
                 esc(item.Genre) + QLatin1Char(' ') + esc(item.LieuRangement) +

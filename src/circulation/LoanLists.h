@@ -73,6 +73,7 @@ private:
     QList<Item> rows(Kind kind, const Filter& filter) const;
     // Every borrower's names by number, read once for a page of photos.
     QHash<qint64, QPair<QString, QString>> borrowerNames() const;
+    QString coverPath(const Item& item) const;
     QString photoPath(const Item& item, const QHash<qint64, QPair<QString, QString>>& names) const;
 
     Library& m_library;

@@ -31,6 +31,9 @@ public:
         copy("Le petit chaperon", "9782070000002", "9782070000002.jpg");
         QVERIFY(
             TestFiles::write(paths.path("Photo_emprunteur/DUPONT_Léa.jpg"), TestPictures::jpeg()));
+        // One cover is there; the others show the placeholder.
+        QVERIFY(TestFiles::write(paths.path("livres/Jaquettes/9782070612758.jpg"),
+                                 TestPictures::jpeg()));
     }
     void borrower(const QString& surname, const QString& firstName, const QString& classe) {
         Borrower b;
