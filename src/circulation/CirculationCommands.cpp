@@ -1,6 +1,7 @@
 #include "circulation/CirculationCommands.h"
 
 #include "circulation/EmergencyLoans.h"
+#include "circulation/HistoryCommands.h"
 #include "circulation/ListCommands.h"
 #include "circulation/LoanDeskPanel.h"
 #include "circulation/ReturnDeskPanel.h"
@@ -107,4 +108,5 @@ void registerCirculationCommands(Workbench& workbench) {
                            "sans rien changer"),
          {},
          emergencyCheck});
+    registerHistoryCommands(workbench);
 }

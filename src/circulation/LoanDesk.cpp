@@ -1,6 +1,7 @@
 #include "circulation/LoanDesk.h"
 
 #include "circulation/DeskSupport.h"
+#include "circulation/LoanHistory.h"
 
 #include "catalogue/Codes.h"
 #include "core/AppPaths.h"
@@ -803,6 +804,29 @@ void LoanDesk::endNameSearch() {
     s.lendShown = false;
     s.searchShown = true;
     s.focus = Focus::Search;
+}
+
+std::optional<QString> LoanDesk::historyFolder() {
+    const State& s = m_state;
+    const Texts& texts = m_library.texts();
+    // Only the borrower whose names "Rechercher" put on the desk: a number typed alone shows
+    // nobody's history.
+    if (isBlank(s.borrower) || !s.namesShown || s.nameSearch || isBlank(s.surname)) {
+        message(texts.a(A176));
+        return std::nullopt;
+    }
+    const std::optional<QString> folder =
+        LoanHistory::folder(m_library.paths(), s.classe, s.surname, s.firstName);
+    if (!folder || !QFileInfo(*folder).isDir()) {
+        // Nothing returned yet under that name, or a name that cannot be a folder at all.
+        const QString shown = folder.value_or(
+            LoanHistory::root(m_library.paths()) + QLatin1Char('/') +
+            (isBlank(s.classe) ? QString() : s.classe + QLatin1Char('/')) + s.surname +
+            QLatin1Char('.') + LoanHistory::folderFirstName(s.firstName));
+        message(texts.a(A177) + shown);
+        return std::nullopt;
+    }
+    return folder;
 }
 
 QString LoanDesk::batchText() {

@@ -118,6 +118,11 @@ public:
     }
     void photoStored(const Picture& photo);
 
+    // "Historique des emprunts": the history folder of the borrower the desk shows, named as
+    // the return desk files it. Nothing, and the reason told, without a borrower found by
+    // "Rechercher" or without a folder yet; nothing is created.
+    std::optional<QString> historyFolder();
+
     // Whether the last "Rechercher" found both the copy and the borrower.
     bool canLend() const { return m_ready; }
     // The choices of loan length, shortest first.

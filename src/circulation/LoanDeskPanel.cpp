@@ -3,6 +3,7 @@
 #include "borrowers/BorrowerPhotos.h"
 #include "circulation/EmergencyLoans.h"
 #include "circulation/ListsPanel.h"
+#include "circulation/PictureFolderWindow.h"
 #include "circulation/ZeroLoans.h"
 #include "core/AppPaths.h"
 #include "ui/PanelHost.h"
@@ -93,6 +94,8 @@ LoanDeskPanel::LoanDeskPanel(Library& library, PanelHost* host, QWidget* parent)
     endNameSearchButton = new QPushButton(QStringLiteral("Annuler"), this);
     emergencyButton = new QPushButton(QStringLiteral("Emprunt Urgence suivant"), this);
     zeroLoansButton = new QPushButton(QStringLiteral("0 livre"), this);
+    historyButton = new QPushButton(QStringLiteral("Historique des emprunts"), this);
+    historyButton->setFocusPolicy(Qt::NoFocus); // a scan after it goes where it went before
     batchBox = new QCheckBox(QStringLiteral("Emprunts par lot"), this);
     batchBox->setToolTip(QString::fromUtf8("Si vous avez une caisse complète à enregistrer"));
     batchBox->setFocusPolicy(Qt::NoFocus);
@@ -150,7 +153,7 @@ LoanDeskPanel::LoanDeskPanel(Library& library, PanelHost* host, QWidget* parent)
     addRow(61, QStringLiteral("Genre"), genreField, nullptr, &m_itemLabels);
     addRow(62, QStringLiteral("Lieu rangement"), placeField, nullptr, &m_itemLabels);
     grid->addWidget(itemBarcode, row++, 1);
-    m_borrowerLabel = addRow(63, QStringLiteral("N° Emprunteur "), borrowerField);
+    m_borrowerLabel = addRow(63, QStringLiteral("N° Emprunteur "), borrowerField, historyButton);
     m_borrowerLabel->setToolTip(
         QStringLiteral("Entrez  Le N° emprunteur seul pour connaître sa situation"));
     addRow(64, QStringLiteral("Nom      "), surnameField, nullptr, &m_nameLabels);
@@ -202,6 +205,7 @@ LoanDeskPanel::LoanDeskPanel(Library& library, PanelHost* host, QWidget* parent)
     captions.addCaption(69, nameSearchButton);
     captions.addCaption(72, endNameSearchButton);
     captions.addCaption(76, batchBox);
+    captions.addCaption(79, historyButton);
     captions.addHint(56, cover);
     captions.addHint(67, this);
 
@@ -244,6 +248,7 @@ LoanDeskPanel::LoanDeskPanel(Library& library, PanelHost* host, QWidget* parent)
     connect(emergencyButton, &QPushButton::clicked, this,
             [this] { step([this] { return m_desk.nextEmergency(); }); });
     connect(zeroLoansButton, &QPushButton::clicked, this, &LoanDeskPanel::zeroLoans);
+    connect(historyButton, &QPushButton::clicked, this, &LoanDeskPanel::showHistory);
     connect(cancelButton, &QPushButton::clicked, this, simple(&LoanDesk::cancel));
     connect(durationButton, &QPushButton::clicked, this, simple(&LoanDesk::recomputeDueDate));
     connect(takePhotoButton, &QToolButton::clicked, this, &LoanDeskPanel::takePhoto);
@@ -291,6 +296,16 @@ void LoanDeskPanel::zeroLoans() {
         list.write(m_library.listsClass()).check();
         m_library.prompter().info(list.doneMessage());
     });
+}
+
+void LoanDeskPanel::showHistory() {
+    std::optional<QString> folder;
+    step([this, &folder] {
+        folder = m_desk.historyFolder();
+        return Next::Nothing;
+    });
+    if (folder)
+        PictureFolderWindow::of(m_library, window(), m_host)->showFolder(*folder);
 }
 
 void LoanDeskPanel::importEmergencyLoans() {

@@ -50,7 +50,7 @@ public:
     QComboBox* durationChoice;
     QPushButton *searchButton, *lendButton, *cancelButton, *durationButton;
     QPushButton *forgotButton, *nameSearchButton, *endNameSearchButton;
-    QPushButton *emergencyButton, *zeroLoansButton;
+    QPushButton *emergencyButton, *zeroLoansButton, *historyButton;
     QCheckBox* batchBox;
     BarcodeView *itemBarcode, *borrowerBarcode;
     QLabel *cover, *notLendableMark, *photo, *commentMark;
@@ -69,6 +69,8 @@ private:
     void follow(LoanDesk::Next next);
 
     void zeroLoans();
+    // "Historique des emprunts": the borrower's history folder in the "Fichier image" box.
+    void showHistory();
 
     Library& m_library;
     PanelHost* m_host;

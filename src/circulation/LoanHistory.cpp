@@ -1,5 +1,6 @@
 #include "circulation/LoanHistory.h"
 
+#include "catalogue/Codes.h"
 #include "core/AppPaths.h"
 #include "core/AtomicFile.h"
 #include "core/PrivateFolder.h"
@@ -34,14 +35,29 @@ QString pictureName(const QString& title) {
     return name.isEmpty() ? QString() : name + QStringLiteral(".jpg");
 }
 
+QString withoutNumberMark(const QString& firstName) {
+    const qsizetype mark = firstName.indexOf(QLatin1Char('*'));
+    return mark < 0 ? firstName : firstName.left(qMax<qsizetype>(0, mark - 1));
+}
+
+QString folderFirstName(const QString& firstName) {
+    return Codes::trim(withoutNumberMark(firstName).left(12));
+}
+
+QString root(const AppPaths& paths) {
+    return paths.path(QString::fromLatin1(AppPaths::HistoryDir));
+}
+
 std::optional<QString> folder(const AppPaths& paths, const QString& classe, const QString& surname,
                               const QString& firstName) {
-    const QString person = AppPaths::nameFrom(surname + QLatin1Char('.') + firstName);
+    // Trimmed as the copy stores them at the loan, so both desks name the same folder.
+    const QString person =
+        AppPaths::nameFrom(Codes::trim(surname) + QLatin1Char('.') + folderFirstName(firstName));
     if (person.isEmpty())
         return std::nullopt;
     QString relative = QString::fromLatin1(AppPaths::HistoryDir) + QLatin1Char('/');
-    if (!classe.isEmpty()) {
-        const QString group = AppPaths::nameFrom(classe);
+    if (const QString trimmedClass = Codes::trim(classe); !trimmedClass.isEmpty()) {
+        const QString group = AppPaths::nameFrom(trimmedClass);
         if (group.isEmpty())
             return std::nullopt;
         relative += group + QLatin1Char('/');

@@ -20,6 +20,8 @@ using namespace DeskSupport;
 
 const QString kHoldersHeading = QString::fromUtf8("Liste des emprunteurs pour ce même document");
 const QString kLoansHeading = QString::fromUtf8("Liste des livres actuellement empruntés");
+const QString kAdministratorOnly =
+    QString::fromUtf8("Vous devez être administrateur pour cette manip !");
 
 QString items(const char* rest) {
     return Item::fields().selectSql(QString::fromLatin1(rest));
@@ -138,6 +140,7 @@ void ReturnDesk::currentLoans() {
     s.listLines.clear();
     s.thumbnails.clear();
     m_shownLoans.clear();
+    m_holderNumbers.clear(); // the lines are loans now: no holder to choose by line
     const std::optional<qint64> n = number(s.borrower);
     const QList<Item> loans = n ? DeskSupport::items(queries().loansOf, {*n}) : QList<Item>();
     for (const Item& loan : loans) {
@@ -234,12 +237,8 @@ int ReturnDesk::showCopies() {
             row.EmpPrenom + QLatin1Char(' ') + row.EmpNom + QLatin1Char(' ') + row.EmpClasse;
         if (s.listLines.size() < ListLines)
             s.listLines << line;
-        if (s.holderPhotos.size() < 5) {
-            Picture picture = photo(m_library.paths(), Codes::trim(row.EmpNom).toUpper(),
-                                    Codes::trim(row.EmpPrenom));
-            picture.hint = line;
-            s.holderPhotos << picture;
-        }
+        if (s.holderPhotos.size() < 5)
+            s.holderPhotos << holderPhoto(row, line);
     }
     const int holders = int(m_holderNumbers.size());
     s.holdersCount = QString::number(holders);
@@ -518,20 +517,25 @@ ReturnDesk::Next ReturnDesk::search() {
         s.listHeading =
             periodical ? kHoldersHeading : QString::fromUtf8("Emprunteurs ayant le même livre");
         s.listLines.clear();
+        s.holderPhotos.clear();
         m_holderNumbers.clear();
         for (const Item& row : rows) {
             m_holderNumbers << row.NumEmprunteur;
+            const QString line = QString::number(row.NumEmprunteur) + QLatin1Char(' ') +
+                                 row.EmpPrenom + QLatin1Char(' ') + row.EmpNom + QLatin1Char(' ') +
+                                 row.EmpClasse;
             if (s.listLines.size() < ListLines)
-                s.listLines << QString::number(row.NumEmprunteur) + QLatin1Char(' ') +
-                                   row.EmpPrenom + QLatin1Char(' ') + row.EmpNom +
-                                   QLatin1Char(' ') + row.EmpClasse;
+                s.listLines << line;
+            // The photos stand for the same holders as the numbers, photo n for number n.
+            if (s.holderPhotos.size() < 5)
+                s.holderPhotos << holderPhoto(row, line);
         }
         const Item& first = rows.first();
         s.title = first.Titre;
         s.author = first.Auteur;
         s.genre = first.Genre;
         s.place = first.LieuRangement;
-        s.listShown = true;
+        // The list stays hidden: the desk waits for the number, the photos show the holders.
         s.itemShown = true;
         s.namesShown = true;
         s.focus = Focus::Borrower;
@@ -642,9 +646,7 @@ void ReturnDesk::shelve() {
 
     // What the journal, the history and the counter need, taken before the desk is reset.
     const QDate today = m_library.clock().today();
-    QString firstName = s.firstName;
-    if (const qsizetype mark = firstName.indexOf(QLatin1Char('*')); mark >= 0)
-        firstName = firstName.left(qMax<qsizetype>(0, mark - 1));
+    const QString firstName = LoanHistory::withoutNumberMark(s.firstName);
     const QString surname = s.surname;
     const QString classe = s.classe;
     const QString borrower = s.borrower;
@@ -737,6 +739,7 @@ void ReturnDesk::cancel() {
     s.holderPhotos.clear();
     s.holdersCount.clear();
     s.borrowerYellow = s.issueYellow = false;
+    m_holderNumbers.clear();
 }
 
 ReturnDesk::Next ReturnDesk::confirm(const QString& typed) {
@@ -773,4 +776,82 @@ ReturnDesk::Next ReturnDesk::confirm(const QString& typed) {
 
 void ReturnDesk::keyOnSearch() {
     message(m_library.texts().a(A210));
+}
+
+ReturnDesk::Picture ReturnDesk::holderPhoto(const Item& row, const QString& line) const {
+    Picture picture =
+        photo(m_library.paths(), Codes::trim(row.EmpNom).toUpper(), Codes::trim(row.EmpPrenom));
+    picture.hint = line;
+    return picture;
+}
+
+bool ReturnDesk::administrator() const {
+    if (m_library.isAdministrator())
+        return true;
+    message(kAdministratorOnly);
+    return false;
+}
+
+ReturnDesk::Next ReturnDesk::clickLine(int n) {
+    State& s = m_state;
+    if (n < 0 || n >= s.listLines.size() || s.listLines.at(n).isEmpty())
+        return Next::Nothing;
+    // The item field tells what the lines are: the borrower's loans while it is empty, else the
+    // holders of the item.
+    if (s.itemCode.isEmpty())
+        return s.listHeading == kLoansHeading ? prepareLoan(n) : Next::Nothing;
+    if (n < 2) {
+        // "Chercher" with the number typed so far: that holder's copy, or the question.
+        s.focus = Focus::Cancel;
+        s.holderPhotos.clear();
+        return Next::Show;
+    }
+    if (n < 12) {
+        message(QStringLiteral("Numéro emprunteur SVP"));
+        s.focus = Focus::Cancel;
+        return Next::Nothing;
+    }
+    return chooseHolder(n);
+}
+
+ReturnDesk::Next ReturnDesk::clickThumbnail(int n) {
+    const State& s = m_state;
+    if (n < 0 || n >= s.thumbnails.size() || s.thumbnails.at(n).isEmpty())
+        return Next::Nothing;
+    return prepareLoan(n);
+}
+
+ReturnDesk::Next ReturnDesk::clickHolderPhoto(int n) {
+    const State& s = m_state;
+    if (n < 0 || n >= s.holderPhotos.size() || s.holderPhotos.at(n).isEmpty())
+        return Next::Nothing;
+    if (!administrator())
+        return Next::Nothing;
+    return chooseHolder(n);
+}
+
+ReturnDesk::Next ReturnDesk::prepareLoan(int n) {
+    if (n >= m_shownLoans.size() || !administrator())
+        return Next::Nothing;
+    // "Chercher" takes the copy by its number and shows it; "Rangement" returns it.
+    State& s = m_state;
+    const ShownLoan& loan = m_shownLoans.at(n);
+    s.itemCode = loan.isbn13;
+    s.inventory = loan.numLivre;
+    s.listShown = false;
+    return Next::Show;
+}
+
+ReturnDesk::Next ReturnDesk::chooseHolder(int n) {
+    State& s = m_state;
+    s.borrower = n < m_holderNumbers.size() ? QString::number(m_holderNumbers.at(n)) : QString();
+    s.searchShown = true;
+    s.focus = Focus::Search;
+    s.holderPhotos.clear();
+    return Next::Show;
+}
+
+ReturnDesk::Next ReturnDesk::searchToShow() {
+    const Next next = search();
+    return next == Next::Return ? Next::Nothing : next;
 }

@@ -19,10 +19,13 @@ class Library;
 class ReturnDesk {
 public:
     using Picture = DeskSupport::Picture;
-    enum class Focus { Unchanged, ItemCode, Issue, Borrower, Search, Return };
+    enum class Focus { Unchanged, ItemCode, Issue, Borrower, Search, Return, Cancel };
     enum class Next {
         Nothing,
-        Search,   // run "Chercher" (queued)
+        Search, // run "Chercher" (queued)
+        // run "Chercher" (queued) through searchToShow(): a click chose what to show, and a
+        // click never returns anything
+        Show,
         Return,   // run "Rangement" (queued; batch validation)
         LoanDesk, // "RETPRET" was scanned
     };
@@ -86,6 +89,15 @@ public:
     // A key typed while "Chercher" has the focus.
     void keyOnSearch();
 
+    // Clicks on what the desk shows, n from 0: list line n, loan thumbnail n, holder photo n.
+    // A loan (administrator only) or a holder is put into the fields for "Chercher"; an empty
+    // line or picture does nothing.
+    Next clickLine(int n);
+    Next clickThumbnail(int n);
+    Next clickHolderPhoto(int n);
+    // "Chercher" after a click: what it finds waits for "Rangement", batch validation or not.
+    Next searchToShow();
+
 private:
     struct Queries;
     Queries& queries();
@@ -95,6 +107,10 @@ private:
     void currentLoans();
     void loanSummary(const QString& borrower);
     void clearItem();
+    Picture holderPhoto(const Item& row, const QString& line) const;
+    bool administrator() const;
+    Next prepareLoan(int n);
+    Next chooseHolder(int n);
     // The borrower's photo shown; their row when there is one.
     std::optional<Borrower> showBorrowerPhoto(const QString& number);
     void message(const QString& text) const;

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -192,9 +193,21 @@ ReturnDeskPanel::ReturnDeskPanel(Library& library, QWidget* parent)
         });
     });
     connect(batchBox, &QCheckBox::toggled, this, [this](bool on) { m_desk.state().batch = on; });
+
+    // The loans and holders the desk shows can be clicked.
+    for (QList<QLabel*>* clickable : {&listLines, &thumbnails, &holderPhotos})
+        for (QLabel* label : *clickable)
+            label->installEventFilter(this);
 }
 
 bool ReturnDeskPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* label = qobject_cast<QLabel*>(watched);
+        if (label && mouse->button() == Qt::LeftButton &&
+            label->rect().contains(mouse->position().toPoint()) && clicked(label))
+            return true;
+    }
     // A scan that reaches "Chercher" is not a search: said once, the rest of it swallowed.
     if (watched == searchButton && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -208,6 +221,18 @@ bool ReturnDeskPanel::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return Panel::eventFilter(watched, event);
+}
+
+bool ReturnDeskPanel::clicked(QLabel* label) {
+    if (const int n = int(listLines.indexOf(label)); n >= 0)
+        step([this, n] { return m_desk.clickLine(n); });
+    else if (const int n = int(thumbnails.indexOf(label)); n >= 0)
+        step([this, n] { return m_desk.clickThumbnail(n); });
+    else if (const int n = int(holderPhotos.indexOf(label)); n >= 0)
+        step([this, n] { return m_desk.clickHolderPhoto(n); });
+    else
+        return false;
+    return true;
 }
 
 void ReturnDeskPanel::prepare() {
@@ -230,6 +255,9 @@ void ReturnDeskPanel::follow(Next next) {
         return;
     case Next::Search:
         ScanInput::queue(this, [this] { step([this] { return m_desk.search(); }); });
+        return;
+    case Next::Show:
+        ScanInput::queue(this, [this] { step([this] { return m_desk.searchToShow(); }); });
         return;
     case Next::Return:
         ScanInput::queue(this, [this] {
@@ -322,6 +350,9 @@ void ReturnDeskPanel::push() {
         break;
     case Focus::Return:
         returnButton->setFocus();
+        break;
+    case Focus::Cancel:
+        cancelButton->setFocus();
         break;
     }
 }

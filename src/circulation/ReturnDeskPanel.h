@@ -50,6 +50,8 @@ private:
     void pull();
     void push();
     void follow(ReturnDesk::Next next);
+    // A click on a list line, a loan thumbnail or a holder photo; false for other labels.
+    bool clicked(QLabel* label);
 
     Library& m_library;
     ReturnDesk m_desk;

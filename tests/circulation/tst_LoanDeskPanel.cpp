@@ -1,5 +1,7 @@
 #include "circulation/DeskLibrary.h"
 #include "circulation/LoanDeskPanel.h"
+#include "circulation/PictureFolderWindow.h"
+#include "circulation/ReturnDesk.h"
 #include "core/TextIds.h"
 #include "support/FakeImageSource.h"
 #include "support/ScanTyping.h"
@@ -31,6 +33,9 @@ private slots:
     void emergencyFileProposesItsLoans();
     void zeroLoansWithoutAWindowWritesTheList();
     void photoTakenForTheBorrowerOnTheDesk();
+    void historyNeedsAFoundBorrowerAndAFolder();
+    void historyShowsWhatTheReturnFiled_data();
+    void historyShowsWhatTheReturnFiled();
 };
 
 namespace {
@@ -283,6 +288,127 @@ void TestLoanDeskPanel::photoTakenForTheBorrowerOnTheDesk() {
     // The desk goes on with the same loan.
     QCOMPARE(d.panel.borrowerField->text(), QString("12"));
     QCOMPARE(d.t.item(d.t.third).NumEmprunteur, 0);
+}
+
+void TestLoanDeskPanel::historyNeedsAFoundBorrowerAndAFolder() {
+    Desk d;
+    const Texts& texts = d.t.library.texts();
+    const auto box = [&d] { return d.panel.findChild<PictureFolderWindow*>(); };
+    d.panel.historyButton->click();
+    QCOMPARE(d.t.prompter.texts(), QStringList{texts.a(A176)});
+    // A number typed is nobody until "Rechercher" has shown their names.
+    d.panel.borrowerField->setFocus();
+    QVERIFY(scan("12", 0));
+    d.panel.historyButton->click();
+    QCOMPARE(d.t.prompter.texts().last(), texts.a(A176));
+
+    // Léa found, but nothing of hers returned yet.
+    d.panel.cancelButton->click();
+    QVERIFY(scan(DeskLibrary::Book));
+    QVERIFY(scan("E12"));
+    QCOMPARE(d.panel.surnameField->text(), QString("MARTIN"));
+    d.t.prompter.clear();
+    d.panel.historyButton->click();
+    const QString folder =
+        d.t.paths.dataDir() + QString::fromUtf8("/Historique_emprunt/CM1/MARTIN.Léa");
+    QCOMPARE(d.t.prompter.texts(), QStringList{texts.a(A177) + folder});
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(!box());
+    // The button does not search: the desk waits for the loan as before.
+    QCOMPARE(d.focused(), d.panel.lendButton);
+    QCOMPARE(d.t.item(d.t.third).NumEmprunteur, 0);
+
+    d.panel.cancelButton->click();
+    d.panel.historyButton->click();
+    QCOMPARE(d.t.prompter.texts().last(), texts.a(A176));
+    QVERIFY(!box());
+}
+
+void TestLoanDeskPanel::historyShowsWhatTheReturnFiled_data() {
+    QTest::addColumn<QString>("classe");
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<bool>("byNumber"); // lent by inventory number: " *N*" after the first name
+    QTest::addColumn<bool>("card"); // "Rechercher" with a book: the names of the borrower's record
+    QTest::addColumn<QString>("folder");
+    const auto row = [](const char* name, const char* classe, const char* surname,
+                        const char* firstName, bool byNumber, bool card, const char* folder) {
+        QTest::newRow(name) << QString::fromUtf8(classe) << QString::fromUtf8(surname)
+                            << QString::fromUtf8(firstName) << byNumber << card
+                            << QString::fromUtf8(folder);
+    };
+    row("class", "CM2", "DUPONT", "Léa", false, true, "CM2/DUPONT.Léa");
+    row("no class", "", "DUPONT", "Léa", false, false, "DUPONT.Léa");
+    row("first name over 12", "CM1", "MARTIN", "Marie-Christine", false, true,
+        "CM1/MARTIN.Marie-Christ");
+    row("blank at the cut", "CM1", "MARTIN", "Jean Pierre Paul", false, false,
+        "CM1/MARTIN.Jean Pierre");
+    row("by number", "CE2", "DURAND", "Léa", true, false, "CE2/DURAND.Léa");
+    row("by number, first name over 12", "CE2", "DURAND", "Jean-Baptiste", true, true,
+        "CE2/DURAND.Jean-Baptist");
+    row("by number, blank at the cut", "CM1", "MARTIN", "Jean Pierre Paul", true, false,
+        "CM1/MARTIN.Jean Pierre");
+    row("blanks around the names", " CM2 ", "DUPONT ", " Léa", false, true, "CM2/DUPONT.Léa");
+    row("slashes", "6/2", "DE/LA", "Zoé", false, true, "6_2/DE_LA.Zoé");
+    row("dots", "../CM1", "..", "Max", false, false, ".._CM1/...Max");
+}
+
+void TestLoanDeskPanel::historyShowsWhatTheReturnFiled() {
+    QFETCH(QString, classe);
+    QFETCH(QString, surname);
+    QFETCH(QString, firstName);
+    QFETCH(bool, byNumber);
+    QFETCH(bool, card);
+    QFETCH(QString, folder);
+    Desk d;
+    Borrower pupil;
+    pupil.EmpNom = surname;
+    pupil.EmpPrenom = firstName;
+    pupil.Classe = classe;
+    const QString who = QString::number(BorrowerStore::insert(d.t.db, pupil));
+    // Two loans from the loan desk; Germinal comes back, the other keeps the pupil on the desk.
+    for (const qint64 copy : {d.t.lone, d.t.internal}) {
+        LoanDesk lending(d.t.library);
+        lending.open();
+        if (byNumber)
+            lending.state().inventory = QString::number(copy);
+        else
+            lending.state().itemCode = d.t.item(copy).Isbn13;
+        lending.state().borrower = who;
+        lending.search();
+        QVERIFY(lending.canLend());
+        lending.lend();
+    }
+    ReturnDesk returns(d.t.library);
+    returns.open();
+    if (byNumber) {
+        returns.state().inventory = QString::number(d.t.lone);
+        returns.search();
+    } else {
+        returns.state().itemCode = "9782253004226";
+        returns.itemChanged();
+    }
+    returns.shelve();
+    QCOMPARE(d.t.item(d.t.lone).NumEmprunteur, 0);
+    QCOMPARE(d.t.prompter.texts(), QStringList());
+
+    if (card) {
+        QVERIFY(scan("9782253004226"));
+        QVERIFY(scan("E" + who));
+    } else {
+        d.panel.borrowerField->setFocus();
+        QVERIFY(scan(who)); // the situation: names as the copy still out holds them
+    }
+    QVERIFY(d.panel.surnameField->isVisible());
+    d.panel.historyButton->click();
+    QCOMPARE(d.t.prompter.texts(), QStringList());
+    auto* box = d.panel.findChild<PictureFolderWindow*>();
+    QVERIFY(box && box->isVisible());
+    QCOMPARE(box->folder(), d.t.paths.dataDir() + "/Historique_emprunt/" + folder);
+    QVERIFY(QFileInfo(box->folder() + "/Germinal.jpg").isFile());
+    // One box, shown again.
+    d.panel.historyButton->click();
+    QCOMPARE(d.panel.findChildren<PictureFolderWindow*>().size(), 1);
 }
 
 PRETALIS_TEST(TestLoanDeskPanel)
