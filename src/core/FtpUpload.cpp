@@ -1,33 +1,10 @@
 #include "core/FtpUpload.h"
 
+#include "core/CurlUpload.h"
+
 #include <QUrl>
-#include <curl/curl.h>
-#include <mutex>
 
 namespace {
-struct Source {
-    const QByteArray* bytes = nullptr;
-    qsizetype offset = 0;
-};
-
-size_t supply(char* buffer, size_t size, size_t count, void* user) {
-    auto* source = static_cast<Source*>(user);
-    const qsizetype n = qMin(qsizetype(size * count), source->bytes->size() - source->offset);
-    memcpy(buffer, source->bytes->constData() + source->offset, size_t(n));
-    source->offset += n;
-    return size_t(n);
-}
-
-// The environment's NO_PROXY, with the loopback always added.
-QByteArray noProxy() {
-    QByteArray list = qgetenv("no_proxy");
-    if (list.isEmpty())
-        list = qgetenv("NO_PROXY");
-    if (!list.isEmpty())
-        list += ',';
-    return list + "localhost,127.0.0.1,::1";
-}
-
 FtpUpload::Address refused(const QString& why) {
     FtpUpload::Address a;
     a.refusal = why;
@@ -100,8 +77,7 @@ Outcome FtpUpload::put(const FtpTarget& target, const QByteArray& bytes) {
     const QString failed = QStringLiteral("Le fichier %1 n'a pas pu être envoyé au serveur FTP %2.")
                                .arg(target.remoteName.trimmed(), target.host.trimmed());
 
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    CurlUpload::initialise();
     CURL* curl = curl_easy_init();
     if (!curl)
         return Outcome::failure(failed, QStringLiteral("La bibliothèque réseau ne répond pas."));
@@ -113,36 +89,13 @@ Outcome FtpUpload::put(const FtpTarget& target, const QByteArray& bytes) {
     }
     const QByteArray user = target.user.toUtf8();
     const QByteArray password = target.password.toUtf8();
-    const QByteArray exempt = noProxy();
-    Source source;
-    source.bytes = &bytes;
-    char message[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, to.url.constData());
+    if (to.tls)
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     if (!user.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
     }
-    if (to.tls)
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, supply);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &source);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(bytes.size()));
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, exempt.constData());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(target.connectSeconds));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(target.totalSeconds));
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    if (code == CURLE_OK)
-        return Outcome::ok();
-
-    QString detail = QString::fromLocal8Bit(*message ? message : curl_easy_strerror(code));
-    if (code == CURLE_OPERATION_TIMEDOUT)
-        detail = QStringLiteral("pas de réponse dans le délai ; ") + detail;
-    // A server may echo what it was sent.
-    if (!target.password.isEmpty())
-        detail.replace(target.password, QStringLiteral("****"));
-    return Outcome::failure(failed, detail);
+    curl_easy_setopt(curl, CURLOPT_URL, to.url.constData());
+    return CurlUpload::send(curl, bytes, target.connectSeconds, target.totalSeconds, failed,
+                            target.password);
 }

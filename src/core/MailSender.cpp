@@ -1,36 +1,13 @@
 #include "core/MailSender.h"
 
+#include "core/CurlUpload.h"
+
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
-#include <curl/curl.h>
-#include <mutex>
 
 namespace {
-struct Source {
-    const QByteArray* bytes = nullptr;
-    qsizetype offset = 0;
-};
-
-size_t supply(char* buffer, size_t size, size_t count, void* user) {
-    auto* source = static_cast<Source*>(user);
-    const qsizetype n = qMin(qsizetype(size * count), source->bytes->size() - source->offset);
-    memcpy(buffer, source->bytes->constData() + source->offset, size_t(n));
-    source->offset += n;
-    return size_t(n);
-}
-
-// The environment's NO_PROXY, with the loopback always added.
-QByteArray noProxy() {
-    QByteArray list = qgetenv("no_proxy");
-    if (list.isEmpty())
-        list = qgetenv("NO_PROXY");
-    if (!list.isEmpty())
-        list += ',';
-    return list + "localhost,127.0.0.1,::1";
-}
-
 MailSender::Address refused(const QString& why) {
     MailSender::Address a;
     a.refusal = why;
@@ -249,8 +226,7 @@ Outcome MailSender::send(const MailAccount& account, const Mail& mail, const QDa
                                           "serveur %2.")
                                .arg(e.to.join(QStringLiteral(", ")), account.server.trimmed());
 
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    CurlUpload::initialise();
     CURL* curl = curl_easy_init();
     if (!curl)
         return Outcome::failure(failed, QStringLiteral("La bibliothèque réseau ne répond pas."));
@@ -265,10 +241,6 @@ Outcome MailSender::send(const MailAccount& account, const Mail& mail, const QDa
     curl_slist* recipients = nullptr;
     for (const QString& address : e.to)
         recipients = curl_slist_append(recipients, ('<' + address.toLatin1() + '>').constData());
-    const QByteArray exempt = noProxy();
-    Source source;
-    source.bytes = &text;
-    char message[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, to.url.constData());
     curl_easy_setopt(curl, CURLOPT_USE_SSL, long(to.tlsRequired ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     if (!login.isEmpty()) {
@@ -277,26 +249,8 @@ Outcome MailSender::send(const MailAccount& account, const Mail& mail, const QDa
     }
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, supply);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &source);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(text.size()));
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, exempt.constData());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(account.connectSeconds));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(account.totalSeconds));
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
+    const Outcome sent = CurlUpload::send(curl, text, account.connectSeconds, account.totalSeconds,
+                                          failed, account.password);
     curl_slist_free_all(recipients);
-    if (code == CURLE_OK)
-        return Outcome::ok();
-
-    QString detail = QString::fromLocal8Bit(*message ? message : curl_easy_strerror(code));
-    if (code == CURLE_OPERATION_TIMEDOUT)
-        detail = QStringLiteral("pas de réponse dans le délai ; ") + detail;
-    // A server may echo what it was sent.
-    if (!account.password.isEmpty())
-        detail.replace(account.password, QStringLiteral("****"));
-    return Outcome::failure(failed, detail);
+    return sent;
 }

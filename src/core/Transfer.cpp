@@ -1,5 +1,7 @@
 #include "core/Transfer.h"
 
+#include "core/CurlUpload.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
@@ -54,16 +56,6 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Sink*>(user)->cancelled->load() ? 1 : 0;
 }
 
-// The environment's NO_PROXY, with the loopback always added.
-QByteArray noProxy() {
-    QByteArray list = qgetenv("no_proxy");
-    if (list.isEmpty())
-        list = qgetenv("NO_PROXY");
-    if (!list.isEmpty())
-        list += ',';
-    return list + "localhost,127.0.0.1,::1";
-}
-
 Transfer::Result run(const QUrl& url, const QString& fileName, const Transfer::Limits& limits,
                      std::atomic_bool& cancelled) {
     Transfer::Result r;
@@ -89,7 +81,7 @@ Transfer::Result run(const QUrl& url, const QString& fileName, const Transfer::L
         return r;
     }
     const QByteArray address = url.toEncoded();
-    const QByteArray exempt = noProxy();
+    const QByteArray exempt = CurlUpload::noProxy();
     char message[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, address.constData());
     // Without these the library would follow any scheme it knows: no transfer then.
@@ -154,8 +146,7 @@ Transfer::Result run(const QUrl& url, const QString& fileName, const Transfer::L
 
 Transfer::Transfer(QObject* parent)
     : QObject(parent), m_pool(new QThreadPool(this)), m_jobs(std::make_shared<TransferJobs>()) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    CurlUpload::initialise();
     m_pool->setMaxThreadCount(4);
 }
 
