@@ -485,8 +485,9 @@ void BorrowersPanel::writeBound(const QString& column, QLineEdit* edit) {
     edit->setModified(false);
     const int row = m_model->rowOf(b->NumEmprunteur);
     const int col = BorrowerRecords::columns().indexOf(column);
-    m_model->setData(m_model->index(row, col), edit->text(), Qt::EditRole);
-    showCurrent();
+    // A value written shows through the model's change; a refused one puts the row back.
+    if (!m_model->setData(m_model->index(row, col), edit->text(), Qt::EditRole))
+        showCurrent();
 }
 
 void BorrowersPanel::removeCurrent() {

@@ -37,14 +37,6 @@ QString date(const QDate& d) {
 QString shopLink(const Item& item) {
     return QStringLiteral("https://www.amazon.fr/gp/product/") + LoanLists::isbn10(item.Isbn13);
 }
-
-QString likeStart(const QString& text) {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return escaped + QLatin1Char('%');
-}
 } // namespace
 
 bool LoanLists::isOverdue(const QDate& due, const QDate& today) {
@@ -100,12 +92,11 @@ Outcome LoanLists::prepare(Filter& filter) {
         return Outcome::ok();
     if (DeskSupport::startsWith(borrower, 'E'))
         borrower = borrower.mid(1);
-    bool ok = false;
-    const qint64 n = borrower.trimmed().toLongLong(&ok);
-    if (!ok || n < 0)
+    const std::optional<qint64> n = DeskSupport::number(borrower);
+    if (!n)
         return Outcome::failure(
             QStringLiteral("« %1 » n'est pas un numéro d'emprunteur.").arg(filter.borrower));
-    filter.borrower = QString::number(n);
+    filter.borrower = QString::number(*n);
     return Outcome::ok();
 }
 
@@ -118,7 +109,7 @@ QList<Item> LoanLists::rows(Kind kind, const Filter& filter) const {
         values << filter.borrower.toLongLong();
     } else if (!filter.title.trimmed().isEmpty()) {
         rest = QStringLiteral("WHERE Titre LIKE ? ESCAPE '\\' ORDER BY NumLivre");
-        values << likeStart(filter.title.trimmed());
+        values << DeskSupport::startsLike(filter.title.trimmed());
     } else if (!filter.number.isEmpty()) {
         rest = QStringLiteral("WHERE Isbn13 = ? ORDER BY NumLivre");
         values << filter.number;
@@ -176,6 +167,12 @@ QString LoanLists::coverPath(const Item& item) const {
     // A cover that is not there shows the placeholder rather than a broken picture.
     const Picture cover = PictureFiles::cover(m_library.paths(), item.Images);
     return cover.folder + QLatin1Char('/') + cover.name;
+}
+
+QStringList LoanLists::reminderTexts() const {
+    const QString path = m_library.paths().path(QStringLiteral("Livre_retard.txt"));
+    const QStringList lines = QFileInfo::exists(path) ? TextFile::readLines(path) : QStringList();
+    return {lines.value(0), lines.value(1)};
 }
 
 QString LoanLists::outCsvPath() const {
@@ -300,12 +297,7 @@ Outcome LoanLists::write(Kind kind, const Filter& filter) {
     if (!pictures)
         header += QLatin1Char(';');
     csv << header;
-    QStringList reminder;
-    if (pictures) {
-        const QString path = m_library.paths().path(QStringLiteral("Livre_retard.txt"));
-        if (QFileInfo::exists(path))
-            reminder = TextFile::readLines(path);
-    }
+    const QStringList reminder = pictures ? reminderTexts() : QStringList();
     const QString before = reminder.value(0);
     const QString between = reminder.value(1);
     page = pageHead(texts.c(118), texts.c(118), site);

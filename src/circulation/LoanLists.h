@@ -41,6 +41,9 @@ public:
     static Outcome prepare(Filter& filter);
     // Writes the files of `kind`; the page (and the semicolon file, when the kind has one).
     Outcome write(Kind kind, const Filter& filter);
+    // Livre_retard.txt, the school's reminder words: what goes before the title and what goes
+    // between the title and the due date (empty when the file is not there).
+    QStringList reminderTexts() const;
     // The overdue copies the overdue lists show, in their order.
     QList<Overdue> overdue(const Filter& filter) const;
 

@@ -1,16 +1,13 @@
 #include "circulation/OverdueReminders.h"
 
-#include "core/AppPaths.h"
 #include "core/Background.h"
 #include "core/Library.h"
 #include "core/MailSender.h"
 #include "core/Opener.h"
 #include "core/Progress.h"
 #include "core/Prompter.h"
-#include "core/TextFile.h"
 #include "db/Values.h"
 
-#include <QFileInfo>
 #include <QMap>
 
 QStringList OverdueReminders::Plan::preview() const {
@@ -45,17 +42,15 @@ bool OverdueReminders::accountReady() const {
 }
 
 OverdueReminders::Plan OverdueReminders::plan(const LoanLists::Filter& filter) const {
-    QStringList texts;
-    const QString path = m_library.paths().path(QStringLiteral("Livre_retard.txt"));
-    if (QFileInfo::exists(path))
-        texts = TextFile::readLines(path);
+    const LoanLists lists(m_library);
+    const QStringList texts = lists.reminderTexts();
     const QString before = texts.value(0);
     const QString between = texts.value(1);
 
     Plan plan;
     QMap<qint64, int> byBorrower; // position in plan.reminders
     QMap<qint64, QString> late;   // borrowers without an address
-    for (const LoanLists::Overdue& o : LoanLists(m_library).overdue(filter)) {
+    for (const LoanLists::Overdue& o : lists.overdue(filter)) {
         const Item& item = o.item;
         const QString name =
             QStringLiteral("%1 %2 (%3)").arg(item.EmpNom, item.EmpPrenom, item.EmpClasse);
