@@ -81,6 +81,13 @@ int addBook(Invocation& line) {
                 line.err(texts.a(A17));
                 return 1;
             }
+            // A number of one's own is what the panel's field would hold: refused as it refuses
+            // it, rather than kept once the scan preparation has dropped what it cannot read.
+            const QString typed = Codes::trim(isbn);
+            if (!AppPaths::isSafeFileName(typed + QStringLiteral(".jpg"))) {
+                line.err(texts.a(A248) + typed);
+                return 1;
+            }
             book.manual = true; // a number of one's own
         }
     }

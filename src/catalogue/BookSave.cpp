@@ -164,6 +164,13 @@ Outcome BookSave::save(NewBook& b, Result* result) {
         TableWriter insert(db, fields.name(), fields.writtenColumns()); // one prepared INSERT
         Statement numbered(db, QStringLiteral("UPDATE Table1 SET Isbn13 = ?, CodeBarres = ?, "
                                               "Images = ?, IMP_CodeBarres = 1 WHERE NumLivre = ?"));
+        Statement taken(db, QStringLiteral("SELECT 1 FROM Table1 WHERE Isbn13 = ? LIMIT 1"));
+        const auto isTaken = [&taken](const QString& candidate) {
+            taken.bind({candidate});
+            const bool found = taken.next();
+            taken.reset();
+            return found;
+        };
         for (int k = 0; k < copies; ++k) {
             count.bind({code});
             count.next();
@@ -174,8 +181,12 @@ Outcome BookSave::save(NewBook& b, Result* result) {
             item.NbrExemplaire = code.size() == 5 ? 1 : int(stored + 1);
             const qint64 number = insert.insert(fields.values(item));
             if (code == QLatin1String("00000") && !startsWithB(isbn10)) {
-                // The placeholder becomes the row's own number.
-                const QString own = Codes::internalNumber(number);
+                // The placeholder becomes the row's own number, unless a number typed by hand
+                // already holds it: then the next free one, so that two titles never share one.
+                qint64 free = number;
+                QString own = Codes::internalNumber(free);
+                while (isTaken(own))
+                    own = Codes::internalNumber(++free);
                 const QString cover =
                     isbn10.size() == 10 ? jpg(Codes::isbn10To13(isbn10).value_or(own)) : jpg(own);
                 numbered.run({own, Codes::code39Text(own), cover, number});

@@ -346,6 +346,8 @@ BooksPanel::BooksPanel(Library& library, QWidget* parent, BookLookup* lookup)
         connect(chain, &LookupChain::trace, traceBox, &QPlainTextEdit::appendPlainText);
     }
     m_entry.setReader([this] { pull(); });
+    m_entry.setCoverView(
+        [this](const Picture& picture) { showPicture(cover, m_library.paths(), picture); });
     m_entry.setListener([this](Next next) {
         {
             ScanInput::Quiet quiet(m_input);
@@ -358,6 +360,7 @@ BooksPanel::BooksPanel(Library& library, QWidget* parent, BookLookup* lookup)
 BooksPanel::~BooksPanel() {
     m_entry.setListener({});
     m_entry.setReader({});
+    m_entry.setCoverView({});
 }
 
 void BooksPanel::prepare() {

@@ -57,7 +57,8 @@ void LookupChain::find(const Request& request, Done done) {
     const Settings& settings = m_library.settings();
     m_queue.clear();
     for (const auto& source : m_sources)
-        if (m_useOnly || source->switchKey().isEmpty() || settings.source(source->switchKey()))
+        if ((m_useOnly || source->switchKey().isEmpty() || settings.source(source->switchKey())) &&
+            !(source->needsIsbn10() && m_request.isbn10.isEmpty()))
             m_queue.push_back(source.get());
     next();
 }
@@ -93,9 +94,10 @@ void LookupChain::answered(const Transfer::Result& r) {
         notFound();
         return;
     }
-    // A failed transfer or an error page is never a book, whatever it holds.
+    // A failed transfer or an error page is never a book, whatever it holds; nor is a record
+    // without a title, which would leave an empty entry and the code not set aside.
     const SourceResult result = r.ok() ? m_current->parse(r.body, m_request) : SourceResult();
-    if (!result.found) {
+    if (!result.found || Codes::trim(result.book.title).isEmpty()) {
         next();
         return;
     }

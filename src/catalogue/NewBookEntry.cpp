@@ -79,6 +79,8 @@ void NewBookEntry::showCover(const QString& name) {
     const bool shown = AppPaths::isSafeFileName(name) && file.isFile() && file.size() != 3241 &&
                        file.size() != 7794;
     m_state.cover = {covers, shown ? name : QString::fromLatin1(AppPaths::NoPicture), {}};
+    if (m_coverView)
+        m_coverView(m_state.cover);
 }
 
 void NewBookEntry::fillStrip() {
@@ -149,6 +151,7 @@ void NewBookEntry::newCode() {
     s.issueBoxShown = false;
     if (m_offline)
         s.nextShown = false;
+    showCover(QString()); // the previous book's cover goes with its fields
 }
 
 void NewBookEntry::handle(const QString& code) {

@@ -53,6 +53,9 @@ public:
     void setListener(std::function<void(Next)> listener) { m_listener = std::move(listener); }
     // Reads what the panel holds into state(), before a late answer is applied.
     void setReader(std::function<void()> reader) { m_reader = std::move(reader); }
+    // Shows the cover as soon as it changes, so that a message of the same step (a book not
+    // found) is never seen beside the previous book's cover.
+    void setCoverView(std::function<void(const Picture&)> view) { m_coverView = std::move(view); }
 
     // The panel opened (not in offline-list mode): waiting for a code.
     void open();
@@ -111,6 +114,7 @@ private:
     State m_state;
     std::function<void(Next)> m_listener;
     std::function<void()> m_reader;
+    std::function<void(const Picture&)> m_coverView;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_asking = false; // inside BookLookup::find: an answer now is not late
     int m_generation = 0;  // of the request answers belong to

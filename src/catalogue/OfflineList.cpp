@@ -7,6 +7,7 @@
 #include "db/Statement.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 QString ioError(const QString& path) {
@@ -30,7 +31,24 @@ Outcome OfflineList::append(const AppPaths& paths, const QStringList& lines) {
 }
 
 Outcome OfflineList::setAside(const AppPaths& paths, const QStringList& lines) {
-    return appendLines(paths.path(AppPaths::NotFoundList), lines);
+    // A code tried again and again (a stalled source, a list run twice) is there once.
+    const QString path = paths.path(AppPaths::NotFoundList);
+    bool ok = true;
+    QStringList all = QFileInfo::exists(path) ? TextFile::readLines(path, &ok) : QStringList();
+    if (!ok)
+        return Outcome::failure(ioError(path));
+    QSet<QString> held;
+    for (const QString& line : all)
+        held.insert(Codes::trim(line));
+    const qsizetype before = all.size();
+    for (const QString& line : lines)
+        if (!held.contains(Codes::trim(line))) {
+            held.insert(Codes::trim(line));
+            all << line;
+        }
+    if (all.size() == before)
+        return Outcome::ok();
+    return TextFile::writeLines(path, all);
 }
 
 bool OfflineList::holdsCodes(const AppPaths& paths) {
@@ -67,8 +85,8 @@ OfflineList::Use OfflineList::use(const QString& line) {
     switch (p.kind) {
     case Codes::Kind::Article:
         return Use::Scan;
-    case Codes::Kind::Isbn13: // an ISBN-10 comes back as "978"
-        return p.code.startsWith(QLatin1String("978")) ? Use::Scan : Use::Skip;
+    case Codes::Kind::Isbn13: // "978" or "979"; an ISBN-10 comes back as "978"
+        return Use::Scan;
     case Codes::Kind::Other13:
         return Use::Skip;
     case Codes::Kind::Periodical:

@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cstdio>
+#include <initializer_list>
+#include <optional>
 
 namespace {
 using F = Settings::Field;
@@ -68,6 +70,43 @@ QString get(const ProfileFile& f, F field, const QString& fallback = QString()) 
 
 QString flag(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// A switch as the file holds it: the words its own lines use ("True", "False"), their French
+// forms, or 1 and 0, in any case. Anything else is not read as on or off.
+std::optional<bool> switchValue(const QString& raw) {
+    const QString text = raw.trimmed();
+    const auto any = [&text](std::initializer_list<const char*> words) {
+        for (const char* word : words)
+            if (text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    if (any({"True", "Vrai", "Oui", "1"}))
+        return true;
+    if (any({"False", "Faux", "Non", "0"}))
+        return false;
+    return std::nullopt;
+}
+
+// The switches whose value is there but cannot be read, each named with the default applied.
+QStringList unreadableSwitches(const ProfileFile& f) {
+    QStringList problems;
+    const auto check = [&](const QString& section, const QString& key, bool fallback) {
+        const QString value = f.value(section, key);
+        if (!value.trimmed().isEmpty() && !switchValue(value))
+            problems << QStringLiteral("fichier.ini, [%1] %2=%3 : valeur illisible (True ou "
+                                       "False attendu), %4 est appliqué.")
+                            .arg(section, key, value,
+                                 fallback ? QStringLiteral("True") : QStringLiteral("False"));
+    };
+    for (const Entry& e : kEntries)
+        if (e.on)
+            check(QString::fromUtf8(e.section), QString::fromUtf8(e.key), false);
+    for (const Settings::Switch& s : Settings::sourceSwitches())
+        check(QString::fromLatin1(s.key), QString::fromLatin1(s.key), s.fallback);
+    check(QStringLiteral("ServeurPartage"), QStringLiteral("TLS"), false);
+    return problems;
 }
 
 struct Colour {
@@ -164,8 +203,7 @@ int Settings::readInt(const QString& text, int fallback) {
 }
 
 bool Settings::readSwitch(const QString& text, bool fallback) {
-    const std::optional<qint64> n = ProfileFile::toInteger(text);
-    return n ? *n != 0 : fallback;
+    return switchValue(text).value_or(fallback);
 }
 
 QString Settings::academyOf(const QString& mail) {
@@ -296,6 +334,9 @@ Outcome Settings::open(const QString& path) {
         if (const Outcome saved = storeLanguage(QStringLiteral("francais.txt")); !saved)
             std::fprintf(stderr, "%s\n", saved.text().toLocal8Bit().constData());
     read(m_file);
+    // A switch written by hand in a way we do not read keeps its default, and is named.
+    for (const QString& problem : unreadableSwitches(m_file))
+        std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
     return Outcome::ok();
 }
 

@@ -52,6 +52,15 @@ void TestBookCommands::addBook() {
     r = f.run({"add-book", "--isbn", "9780000000002", "--title", "T", "--copies", "0"});
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains("999"), qPrintable(r.err));
+    // A number of one's own that cannot name a cover is refused as the panel refuses it, not
+    // stored as what the scan preparation keeps of it ("0000X").
+    for (const char* unsafe : {"B/../x", "2/5", "..\\7"}) {
+        r = f.run({"add-book", "--isbn", unsafe, "--title", "T"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(
+            r.err.contains(QString::fromUtf8("ne peut pas servir de nom de fichier : ") + unsafe),
+            qPrintable(r.err));
+    }
     r = f.run({"add-book", "--isbn", "9780000000002", "--title", "T"});
     QCOMPARE(r.out.section(';', 0, 0), QString("7")); // numbering went on unchanged
 }

@@ -16,6 +16,7 @@ private slots:
     void codesOfEveryKind_data();
     void codesOfEveryKind();
     void placeholderCopiesGetTheirOwnNumbers();
+    void placeholderSkipsANumberTypedByHand();
     void waitingCoversAreRenamed();
     void refusedSavesChangeNothing_data();
     void refusedSavesChangeNothing();
@@ -199,6 +200,34 @@ void TestBookSave::placeholderCopiesGetTheirOwnNumbers() {
     const QString first = r.stored.first().Images;
     QCOMPARE(TestFiles::read(t.paths.path("livres/Jaquettes/" + first)), QByteArray("cover"));
     QVERIFY(!QFile::exists(t.paths.path("livres/Jaquettes/00000.jpg")));
+}
+
+void TestBookSave::placeholderSkipsANumberTypedByHand() {
+    Shelf t;
+    t.db.exec("INSERT INTO sqlite_sequence (name, seq) VALUES ('Table1', 20)");
+    NewBook typed = book("25", "Cahier de Lucie");
+    typed.manual = true;
+    QVERIFY(BookSave(t.library).save(typed));
+    QCOMPARE(t.rows("00025").first().NumLivre, 21);
+    // Rows 22 to 26 without a code: row 25 cannot be 00025, so it takes the next free
+    // number, and row 26 the one after that.
+    NewBook b = book("", "Classeur");
+    b.manual = true;
+    b.copies = "5";
+    BookSave::Result r;
+    QVERIFY(BookSave(t.library).save(b, &r));
+    QStringList codes, barcodes;
+    for (const Item& row : r.stored) {
+        codes << row.Isbn13;
+        barcodes << row.CodeBarres;
+        QCOMPARE(row.Images, row.Isbn13 + ".jpg");
+    }
+    QCOMPARE(codes, (QStringList{"00022", "00023", "00024", "00026", "00027"}));
+    QCOMPARE(barcodes, (QStringList{"*00022*", "*00023*", "*00024*", "*00026*", "*00027*"}));
+    QCOMPARE(r.stored[3].NumLivre, 25);
+    QCOMPARE(t.rows("00025").size(), 1);
+    QCOMPARE(t.rows("00025").first().Titre, QString("Cahier de Lucie"));
+    QCOMPARE(t.rows("00026").size(), 1);
 }
 
 void TestBookSave::waitingCoversAreRenamed() {

@@ -6,6 +6,7 @@
 #include "db/ItemStore.h"
 #include "support/Files.h"
 #include "support/HttpServer.h"
+#include "support/Pictures.h"
 #include "support/ScanTyping.h"
 #include "support/TestRegistry.h"
 #include "support/UiTestLibrary.h"
@@ -30,6 +31,7 @@ private slots:
     void refusedSaveLeavesThePanelAsItWas();
     void offlineListRunsByItself();
     void lookUpNeverFreezesTheWindow();
+    void newCodeTakesThePreviousCoverAway();
     void deweyProgram();
 };
 
@@ -282,6 +284,38 @@ void TestBooksPanel::lookUpNeverFreezesTheWindow() {
     QCOMPARE(TestFiles::read(t.paths.path("Isbn_non_trouves.csv")),
              QByteArray("9782070612758\r\n"));
     QCOMPARE(QApplication::focusWidget(), panel.scanField);
+}
+
+void TestBooksPanel::newCodeTakesThePreviousCoverAway() {
+    UiTestLibrary t;
+    t.library.texts().load(t.paths.path("Languages/francais.txt"));
+    Item held;
+    held.Isbn13 = "9782253004226";
+    held.Titre = "Germinal";
+    held.Type = "LIVRE";
+    ItemStore::insert(t.db, held);
+    QVERIFY(
+        TestFiles::write(t.paths.path("livres/Jaquettes/9782253004226.jpg"), TestPictures::jpeg()));
+    LookupChain chain(t.library);
+    chain.useOnly({}); // no source: "Livre introuvable" comes at once
+    BooksPanel panel(t.library, nullptr, &chain);
+    panel.resize(1000, 800);
+    panel.show();
+    panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    panel.prepare();
+    const auto shownCover = [&] { return panel.cover->property("picture").toString(); };
+    QVERIFY(scan("9782253004226"));
+    QVERIFY2(shownCover().contains("9782253004226.jpg"), qPrintable(shownCover()));
+    QVERIFY(!panel.cover->pixmap().isNull());
+
+    QStringList seen; // the cover beside each message
+    t.prompter.onShow = [&] { seen << shownCover(); };
+    t.prompter.answer(true); // B6: the stored title on screen may go
+    QVERIFY(scan("9780000000002"));
+    QCOMPARE(t.prompter.texts(), (QStringList{t.library.texts().b(B6), t.library.texts().b(B5)}));
+    QVERIFY2(seen.last().contains("No_picture.jpg"), qPrintable(seen.last()));
+    QVERIFY(shownCover().contains("No_picture.jpg"));
 }
 
 void TestBooksPanel::deweyProgram() {

@@ -18,6 +18,9 @@ private slots:
     void eachCatalogueThroughTheServer_data();
     void eachCatalogueThroughTheServer();
     void notFoundHandling();
+    void answerWithoutTitleIsNotTheBook_data();
+    void answerWithoutTitleIsNotTheBook();
+    void codes979AskedByTheirIsbn13();
     void stopDuringASlowSource();
     void cancelIsSilent();
 };
@@ -171,7 +174,81 @@ void TestLookupChain::notFoundHandling() {
     a = t.ask("9782211011111");
     QVERIFY(!a.found && a.askTitle);
     QCOMPARE(t.prompter.messages().last().text, t.library.texts().b(B3));
+    // It asks for the title to be typed (the panel puts the cursor there), not for a search by
+    // title that this desk does not offer.
+    QVERIFY(t.library.texts().b(B3).contains("tapez son titre"));
+    QVERIFY(!t.library.texts().b(B3).contains("cherchez"));
     QCOMPARE(t.setAside(), QByteArray("9782036012349\r\n9782211011111\r\n"));
+    // Tried again (a stalled source, a list run twice): told again, set aside once.
+    a = t.ask("9782211011111");
+    QCOMPARE(t.prompter.messages().size(), 3);
+    QCOMPARE(t.setAside(), QByteArray("9782036012349\r\n9782211011111\r\n"));
+}
+
+void TestLookupChain::answerWithoutTitleIsNotTheBook_data() {
+    QTest::addColumn<bool>("bnfFirst");
+    QTest::newRow("BnF record without 200$a") << true;
+    QTest::newRow("Open Library record without title") << false;
+}
+
+void TestLookupChain::answerWithoutTitleIsNotTheBook() {
+    QFETCH(bool, bnfFirst);
+    Chain t(OpenLibraryCode);
+    t.switches(bnfFirst, true, false);
+    QByteArray bnf = fixture("bnf-found.xml");
+    bnf.replace("<mxc:subfield code=\"a\">&#152;Le &#156;jardin d'hiver</mxc:subfield>", "");
+    t.server.route(t.bnf, {200, bnf});
+    const QByteArray untitled = R"({"ISBN:9782352881216": {"authors": [{"name": "Marie Lenoir"}],)"
+                                R"( "identifiers": {"isbn_13": ["9782352881216"]}}})";
+    t.server.route(t.openLibrary, {200, bnfFirst ? QByteArray("{}") : untitled});
+    const BookLookup::Answer a = t.ask();
+    QVERIFY(!a.found);
+    QCOMPARE(t.server.log().size(), bnfFirst ? 2 : 1); // the next source was asked
+    QCOMPARE(t.prompter.texts(), QStringList{t.library.texts().b(B5)});
+    QCOMPARE(t.setAside(), QByteArray(OpenLibraryCode) + "\r\n");
+}
+
+namespace {
+// A shop that is asked by ISBN-10 only.
+class Isbn10Shop : public BookSource {
+public:
+    explicit Isbn10Shop(QString base) : m_base(std::move(base)) {}
+    QString name() const override { return "Isbn10Shop"; }
+    QString switchKey() const override { return {}; }
+    QString label() const override { return "Isbn10Shop"; }
+    bool needsIsbn10() const override { return true; }
+    QUrl address(const Settings&, const SourceRequest& r) const override {
+        return QUrl(m_base + "/isbn10/" + r.isbn10);
+    }
+    SourceResult parse(const QByteArray&, const SourceRequest&) const override { return {}; }
+
+private:
+    QString m_base;
+};
+} // namespace
+
+void TestLookupChain::codes979AskedByTheirIsbn13() {
+    const QString code = "9791090636019";
+    Chain t(code);
+    std::vector<std::unique_ptr<BookSource>> sources;
+    sources.push_back(std::make_unique<Isbn10Shop>(t.server.base()));
+    sources.push_back(makeSource("OpenLibrary"));
+    sources.push_back(makeSource("Bnf"));
+    t.chain.useOnly(std::move(sources));
+    const QString bnf = target(OpenCatalogues::Bnf::address(t.server.base(), {code, ""}));
+    t.server.route(bnf, {200, fixture("bnf-fallbacks.xml")});
+    const BookLookup::Answer a = t.ask();
+    QVERIFY(a.found);
+    QCOMPARE(a.book.title, QString("Cahier de sciences"));
+    // No ISBN-10 for a "979" code: the shop is skipped, the catalogues get the ISBN-13 alone.
+    QStringList pages = t.server.log();
+    pages.removeIf([](const QString& p) { return p.startsWith("/b/"); }); // the cover
+    QCOMPARE(pages, (QStringList{t.openLibrary, bnf}));
+    QVERIFY(!bnf.contains("%20or%20"));
+    QVERIFY(t.setAside().isEmpty());
+    // A "978" code goes to the shop by its ISBN-10.
+    t.ask("9782036012349");
+    QVERIFY(t.server.log().contains("/isbn10/2036012345"));
 }
 
 void TestLookupChain::stopDuringASlowSource() {

@@ -75,7 +75,7 @@ void TestOfflineList::shortAndEmptyLists() {
 
 void TestOfflineList::unusableLinesOnTheWay() {
     List t;
-    // From the end: C, then "12345" (not a code), "9791234567896" (a "979" line), B.
+    // From the end: C, then "12345" (not a code), "9791234567896" (a "979" ISBN), B.
     QVERIFY(TestFiles::write(t.file, QByteArray(B) + "\r\n9791234567896\r\n12345\r\n\r\n" + C +
                                          "\r\nxyz\r\n"));
     QCOMPARE(t.load(), QString(C));
@@ -83,10 +83,17 @@ void TestOfflineList::unusableLinesOnTheWay() {
     QCOMPARE(TestFiles::read(t.notFound), QByteArray("xyz\r\n"));
     QCOMPARE(TestFiles::read(t.file),
              QByteArray(B) + "\r\n9791234567896\r\n12345\r\n\r\n" + C + "\r\n");
-    QCOMPARE(t.next(), QString(B));
+    // A French "979" ISBN is looked up like a "978" one.
+    QCOMPARE(t.next(), QString("9791234567896"));
     QCOMPARE(TestFiles::read(t.notFound), QByteArray("xyz\r\n12345\r\n"));
+    QCOMPARE(TestFiles::read(t.file), QByteArray(B) + "\r\n\r\n");
+    QCOMPARE(t.next(), QString(B));
     QCOMPARE(TestFiles::read(t.file), QByteArray()); // B was the first line: the list is done
     QVERIFY(!t.list.hasNext());
+    // Lines already set aside are not added again.
+    QVERIFY(TestFiles::write(t.file, "xyz\r\nabc\r\n 12345\r\n"));
+    QCOMPARE(t.load(), QString("(none)"));
+    QCOMPARE(TestFiles::read(t.notFound), QByteArray("xyz\r\n12345\r\nabc\r\n"));
 }
 
 void TestOfflineList::missingFile() {

@@ -91,6 +91,15 @@ void TestOpenCatalogues::parse_data() {
     QTest::newRow("bnf: fallbacks, 979 code")
         << int(FromBnf) << fixture("bnf-fallbacks.xml") << k979
         << QStringList{"Cahier de sciences", "Collectif", "Atelier vert", "2019", "", "", "", ""};
+    // A record without its title is not the book, whatever else it gives.
+    const QByteArray titleProper = "<mxc:subfield code=\"a\">&#152;Le &#156;jardin d'hiver"
+                                   "</mxc:subfield>";
+    QVERIFY(bnfFound.contains(titleProper));
+    QTest::newRow("bnf: subtitle without a title")
+        << int(FromBnf) << QByteArray(bnfFound).replace(titleProper, "") << kBook << kNotFound;
+    QTest::newRow("bnf: no field 200")
+        << int(FromBnf) << QByteArray(bnfFound).replace("tag=\"200\"", "tag=\"299\"") << kBook
+        << kNotFound;
     QTest::newRow("bnf: no record")
         << int(FromBnf) << fixture("bnf-none.xml") << kBook << kNotFound;
     QTest::newRow("bnf: record of another ISBN")

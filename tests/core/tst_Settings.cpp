@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/TextFile.h"
 #include "support/Files.h"
+#include "support/Program.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -32,6 +33,7 @@ private slots:
     void firstStartFileByteForByte();
     void readingRules_data();
     void readingRules();
+    void unreadableSwitchesAreNamedAtStart();
     void keysAndSectionsWithoutRegardToCase();
     void colours_data();
     void colours();
@@ -64,14 +66,17 @@ void TestSettings::firstStartFileByteForByte() {
         "[ValideRetourBool]\r\nValideRetourBool=False\r\n[Language]\r\nLanguage=francais.txt\r\n";
     QCOMPARE(TestFiles::read(file.path()), expected);
 
-    // Read back: every word-valued switch gives its default (shared base on, others off).
+    // Read back: each switch as its line says.
     QVERIFY(file.load());
     Settings s;
     s.read(file);
     QVERIFY(s.source("Bcdbool"));
-    QVERIFY(!s.source("Amazonbool"));
-    QVERIFY(!s.source("dialoguebool"));
+    QVERIFY(s.source("Amazonbool"));
+    QVERIFY(s.source("dialoguebool"));
+    QVERIFY(!s.source("mollatbool"));
+    QVERIFY(!s.source("bnfbool"));
     QVERIFY(s.source("AmazonPHPbool"));
+    QVERIFY(!s.validateAuto && !s.validateReturns);
     // The open catalogues are on without any key, and the transfers have their time-outs.
     QVERIFY(s.source("BnFSRUbool") && s.source("OpenLibrarybool") && s.source("GoogleBooksbool"));
     QCOMPARE(s.sourceAddress("GoogleBooks"), QString("https://www.googleapis.com"));
@@ -93,29 +98,59 @@ void TestSettings::firstStartFileByteForByte() {
 void TestSettings::readingRules_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("switchOn"); // Amazonbool, default off
+    QTest::addColumn<bool>("sourceOn"); // BnFSRUbool, default on
     QTest::addColumn<int>("number");    // NbreColCB, default 0
-    QTest::newRow("word true") << "true" << false << 0;
-    QTest::newRow("word False") << "False" << false << 0;
-    QTest::newRow("one") << "1" << true << 1;
-    QTest::newRow("zero") << "0" << false << 0;
-    QTest::newRow("minus one") << "-1" << true << -1;
-    QTest::newRow("hexadecimal") << "0x1A" << true << 26;
-    QTest::newRow("blanks") << " 3 " << true << 3;
-    QTest::newRow("garbage") << "3a" << false << 0;
-    // Too large for the setting: not wrapped round to 1, the default instead (a switch only
-    // asks for not 0).
-    QTest::newRow("beyond int") << "4294967297" << true << 0;
+    // Switches: the words of the file's own lines, their French forms, 1 and 0, in any case.
+    QTest::newRow("word true") << "true" << true << true << 0;
+    QTest::newRow("word False") << "False" << false << false << 0;
+    QTest::newRow("Vrai") << "Vrai" << true << true << 0;
+    QTest::newRow("FAUX") << "FAUX" << false << false << 0;
+    QTest::newRow("oui") << "oui" << true << true << 0;
+    QTest::newRow("Non") << "Non" << false << false << 0;
+    QTest::newRow("one") << "1" << true << true << 1;
+    QTest::newRow("zero") << "0" << false << false << 0;
+    QTest::newRow("blanks around a word") << " True " << true << true << 0;
+    // Anything else: the switch keeps its default.
+    QTest::newRow("minus one") << "-1" << false << true << -1;
+    QTest::newRow("hexadecimal") << "0x1A" << false << true << 26;
+    QTest::newRow("blanks") << " 3 " << false << true << 3;
+    QTest::newRow("garbage") << "3a" << false << true << 0;
+    QTest::newRow("leading part") << "Fa" << false << true << 0;
+    // Too large for the setting: not wrapped round to 1, the default instead.
+    QTest::newRow("beyond int") << "4294967297" << false << true << 0;
 }
 
 void TestSettings::readingRules() {
     QFETCH(QString, value);
     QFETCH(bool, switchOn);
+    QFETCH(bool, sourceOn);
     QFETCH(int, number);
     const QByteArray v = value.toLatin1();
-    const Settings s = settingsFrom("[Amazonbool]\r\nAmazonbool=" + v +
+    const Settings s = settingsFrom("[Amazonbool]\r\nAmazonbool=" + v + "\r\n[BnFSRUbool]\r\n" +
+                                    "BnFSRUbool=" + v + "\r\n[ValideBool]\r\nValideBool=" + v +
                                     "\r\n[Editeur code barres]\r\nNbreColCB=" + v + "\r\n");
     QCOMPARE(s.source("Amazonbool"), switchOn);
+    QCOMPARE(s.source("BnFSRUbool"), sourceOn);
+    QCOMPARE(s.validateAuto, switchOn);
     QCOMPARE(s.labelColumns, number);
+}
+
+void TestSettings::unreadableSwitchesAreNamedAtStart() {
+    QTemporaryDir root;
+    const QString dir = root.path() + "/Pretalis";
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(TestFiles::write(dir + "/fichier.ini", "[BnFSRUbool]\r\nBnFSRUbool=Falsch\r\n"
+                                                   "[ValideBool]\r\nValideBool=Vrai\r\n"
+                                                   "[ftpbool]\r\nftpbool=2\r\n"));
+    const TestProgram::Run r = TestProgram::run({"--data-dir", dir, "export-isbn"});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.err.contains("[BnFSRUbool] BnFSRUbool=Falsch : valeur illisible (True ou False "
+                            "attendu), True est appliqu"),
+             qPrintable(r.err));
+    QVERIFY2(r.err.contains("[ftpbool] ftpbool=2 : valeur illisible (True ou False attendu), "
+                            "False est appliqu"),
+             qPrintable(r.err));
+    QVERIFY(!r.err.contains("ValideBool"));
 }
 
 void TestSettings::keysAndSectionsWithoutRegardToCase() {

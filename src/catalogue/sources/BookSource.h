@@ -18,6 +18,7 @@ struct SourceRequest {
 
 // What a source read in its answer.
 struct SourceResult {
+    // The chain takes an answer as the book only when it gives a title as well.
     bool found = false;
     // Only what the source gives (title, author, publisher, date, pages, dewey, summary...).
     // Empty when not found.
@@ -32,6 +33,8 @@ public:
     virtual ~BookSource() = default;
     // Its name in [Sources] and on the command line ("Bnf").
     virtual QString name() const = 0;
+    // Asked by ISBN-10 only: skipped for "979" codes, which have none.
+    virtual bool needsIsbn10() const { return false; }
     // Its switch (its own section of fichier.ini); empty: always asked.
     virtual QString switchKey() const = 0;
     // Written to "Nom Image" while it is asked.

@@ -179,14 +179,19 @@ QString marcAuthor(const Record& record) {
 
 SourceResult fromMarc(const Record& record) {
     SourceResult result;
-    result.found = true;
     NewBook& book = result.book;
     for (const Field& field : record)
         if (field.tag == QLatin1String("200")) {
-            book.title =
-                joined(subfield(field, QStringLiteral("a")), subfield(field, QStringLiteral("e")));
+            const QString title = subfield(field, QStringLiteral("a"));
+            // A record without its title proper (a subtitle alone) is not the book.
+            if (title.isEmpty())
+                return {};
+            book.title = joined(title, subfield(field, QStringLiteral("e")));
             break;
         }
+    if (book.title.isEmpty())
+        return {};
+    result.found = true;
     book.author = marcAuthor(record);
     const QStringList publication = {QStringLiteral("214"), QStringLiteral("210")};
     book.publisher = firstOf(record, publication, QStringLiteral("c"));
