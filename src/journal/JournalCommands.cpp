@@ -57,8 +57,8 @@ void registerJournalCommands(Workbench& workbench) {
         Library& library = host.library();
         const Texts& texts = library.texts();
         const QString journal = library.paths().path(AppPaths::Journal);
-        library.prompter().info(texts.a(A55) + library.paths().dataDir() +
-                                QStringLiteral("/journal.csv \n") + texts.a(A56));
+        // The file as it is spelt on disk: a library copied from Windows may say JOURNAL.CSV.
+        library.prompter().info(texts.a(A55) + journal + QStringLiteral(" \n") + texts.a(A56));
         if (!QFileInfo::exists(journal)) {
             library.prompter().info(QString::fromUtf8(
                 "Le journal n'existe pas encore : aucun prêt ni retour n'a été enregistré."));
