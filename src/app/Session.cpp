@@ -8,6 +8,7 @@ Session::Session(const QString& dataDir, std::unique_ptr<Prompter> prompter)
     : m_paths(dataDir, AppPaths::defaultTemplateDir()), m_prompter(std::move(prompter)),
       m_library(m_paths, m_db, *m_prompter, m_opener, m_clock) {
     m_library.setCaptions(m_captions);
+    m_opener.setPrompter(m_prompter.get());
 }
 
 Session::~Session() = default;
