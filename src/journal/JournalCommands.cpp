@@ -1,6 +1,7 @@
 #include "journal/JournalCommands.h"
 
 #include "core/AppPaths.h"
+#include "core/DataFolderLock.h"
 #include "core/Library.h"
 #include "core/Opener.h"
 #include "core/Prompter.h"
@@ -30,11 +31,15 @@ int replay(Invocation& line) {
     const std::optional<QDate> to = JournalReplay::readDate(toText);
     if (!to)
         return line.usageError(toText + QStringLiteral(" Pas le bon format"));
+    const bool dryRun = line.isSet(QStringLiteral("dry-run"));
+    // Loans and returns of a whole period: not under a window whose desks write the same rows.
+    DataFolderLock lock(line.dataDir());
+    if (!dryRun)
+        DataFolderLock::holdForJob(lock, QString::fromUtf8("de rejouer le journal"));
     JournalReplay journal(line.library());
     const QString file = line.isSet(QStringLiteral("journal"))
                              ? line.value(QStringLiteral("journal"))
                              : journal.defaultJournal();
-    const bool dryRun = line.isSet(QStringLiteral("dry-run"));
     const Outcome done =
         journal.run(file, *from, *to, dryRun, [&line](const QString& text) { line.out(text); });
     if (!done) {
