@@ -32,6 +32,8 @@ int runWindow(const QString& dataDir) {
     SignalWatcher signalWatcher;
     QPointer<MainWindow> window;
     QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, [&window] {
+        if (window)
+            window->interruptWaiting();
         closeModals();
         if (window && !window->hasEnded())
             window->close();
