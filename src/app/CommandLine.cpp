@@ -5,6 +5,7 @@
 #include "core/AppPaths.h"
 #include "core/BatchProgress.h"
 #include "core/BatchPrompter.h"
+#include "core/DataFolderLock.h"
 #include "core/ReferenceLists.h"
 #include "db/DatabaseError.h"
 
@@ -146,7 +147,14 @@ public:
             // Commands work with the library's settings, language and thesaurus, as the
             // window does (an unreadable fichier.ini stops the command, never replaced).
             Library& library = session->library();
-            Startup(library).loadSettings();
+            Startup startup(library);
+            startup.loadSettings();
+            // A command cleans what interrupted writes left, as a window does, but only while
+            // no window or job works on the folder (this command's own job may hold it).
+            DataFolderLock lock(m_dataDir);
+            if (lock.take() == DataFolderLock::State::Taken || lock.heldByThisProgram())
+                startup.removeLeftovers();
+            lock.release();
             library.setKeywordTable(ReferenceLists::keywordTable(library.paths()));
             m_session = std::move(session);
         }

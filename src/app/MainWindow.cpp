@@ -205,6 +205,10 @@ void MainWindow::startUp() {
         return; // closed while the message was open
     applyRole();
     showHome();
+    if (!report.clockWarning.isEmpty())
+        m_library.prompter().warn(report.clockWarning);
+    if (m_ended)
+        return;
     if (m_arrival.valid())
         watchArrivalCopy();
 }
@@ -270,18 +274,36 @@ void MainWindow::withWaitingMessage(const std::function<QStringList()>& work) {
         new QLabel(QStringLiteral("Patientez pendant la sauvegarde avant fermeture"), &waiting);
     label->setMargin(24);
     label->setTextFormat(Qt::PlainText); // messages hold paths and the database's words
+    // Long paths wrap inside the screen rather than push the box past its edges.
+    label->setWordWrap(true);
+    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        waiting.setMaximumSize(screen->availableGeometry().size() * 9 / 10);
     layout->addWidget(label);
     waiting.show();
     QApplication::processEvents();
-    const QStringList errors = m_pendingErrors + work();
+    QStringList errors = m_pendingErrors + work();
     m_pendingErrors.clear();
+    // "&Quitter" and the close both copy the base: one full disk is one message.
+    errors.removeDuplicates();
     if (!errors.isEmpty()) {
         for (const QString& e : errors)
             std::fprintf(stderr, "%s\n", e.toLocal8Bit().constData());
         label->setText(errors.join(QLatin1Char('\n')));
-        UiHelpers::pause(3000);
+        waiting.adjustSize();
+        if (!m_interrupted) {
+            QEventLoop loop;
+            m_waitLoop = &loop;
+            QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
     }
     waiting.close();
+}
+
+void MainWindow::interruptWaiting() {
+    m_interrupted = true;
+    if (m_waitLoop)
+        m_waitLoop->quit();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,7 @@
 #include "ui/PanelHost.h"
 #include "ui/Workbench.h"
 
+#include <QEventLoop>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -34,6 +35,8 @@ public:
     void setQuitOnClose(bool quit) { m_quitOnClose = quit; }
     // A way out has run: the program has nothing left to do.
     bool hasEnded() const { return m_ended; }
+    // A shutdown of the workstation: the errors of the way out are not left on screen.
+    void interruptWaiting();
 
     // PanelHost
     void showPanel(QWidget* panel) override;
@@ -95,7 +98,9 @@ private:
     QHash<QString, QWidget*> m_commandPanels; // by caption, made on first use
     QList<QPointer<QWidget>> m_floating;
     QStringList m_pendingErrors; // from the quit sequence, shown with the close sequence's
-    bool m_ended = false;        // a way out has run; nothing more on close
+    bool m_interrupted = false;
+    QPointer<QEventLoop> m_waitLoop;
+    bool m_ended = false; // a way out has run; nothing more on close
     bool m_quitOnClose = false;
     std::shared_future<Backup::Result> m_arrival; // the arrival copy, running beside the window
 };

@@ -4,6 +4,7 @@
 #include "app/Session.h"
 #include "app/SignalWatcher.h"
 #include "app/Splash.h"
+#include "core/DataFolderLock.h"
 #include "core/Outcome.h"
 #include "core/PrivateFolder.h"
 #include "db/DatabaseError.h"
@@ -14,35 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QPointer>
 #include <cstdio>
 #include <memory>
 
-#include <csignal>
-#include <unistd.h>
-
 namespace {
-// Whether the program that wrote the lock file still runs: same machine, a live process of
-// ours. Another machine's lock is taken as live (a shared folder).
-bool lockOwnerAlive(QLockFile& lock) {
-    qint64 pid = 0;
-    QString host, app;
-    if (!lock.getLockInfo(&pid, &host, &app) || pid <= 0)
-        return false; // empty or damaged: left by a crash
-    if (!host.isEmpty() && host != QSysInfo::machineHostName())
-        return true;
-    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-        return false;
-    // The number may have been given to another program since.
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    if (!comm.open(QIODevice::ReadOnly))
-        return true;
-    const QString name = QString::fromLocal8Bit(comm.readAll()).trimmed();
-    const QString ours = QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15);
-    return name == ours;
-}
-
 void closeModals() {
     for (int i = 0; i < 10 && QApplication::activeModalWidget(); ++i)
         QApplication::activeModalWidget()->close();
@@ -55,6 +32,8 @@ int runWindow(const QString& dataDir) {
     SignalWatcher signalWatcher;
     QPointer<MainWindow> window;
     QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, [&window] {
+        if (window)
+            window->interruptWaiting();
         closeModals();
         if (window && !window->hasEnded())
             window->close();
@@ -74,20 +53,20 @@ int runWindow(const QString& dataDir) {
                                    "pas d'écriture : Pretalis ne peut pas démarrer.")
                         .arg(dataDir));
 
-    // One program per data folder: a second start ends at once, without window or message.
-    QLockFile lock(dataDir + QStringLiteral("/pretalis.lock"));
-    // Never stale by age: a live program on another workstation keeps its lock.
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
-        if (lock.error() != QLockFile::LockFailedError)
-            return fail(QStringLiteral("Le dossier de données %1 n'accepte pas le fichier de "
-                                       "verrou : Pretalis ne peut pas démarrer.")
-                            .arg(dataDir));
-        if (lockOwnerAlive(lock))
-            return 0;
-        lock.removeStaleLockFile();
-        if (!lock.tryLock(0))
-            return lock.error() == QLockFile::LockFailedError ? 0 : 1;
+    // One program per data folder: a second start says so and ends.
+    DataFolderLock lock(dataDir);
+    switch (lock.take()) {
+    case DataFolderLock::State::Taken:
+        break;
+    case DataFolderLock::State::Held:
+        return fail(lock.heldByWindow()
+                        ? QStringLiteral("Pretalis est déjà ouvert sur ce dossier.")
+                        : QStringLiteral("Une commande de Pretalis travaille sur ce dossier : "
+                                         "attendez qu'elle finisse, puis relancez Pretalis."));
+    case DataFolderLock::State::Failed:
+        return fail(QStringLiteral("Le dossier de données %1 n'accepte pas le fichier de "
+                                   "verrou : Pretalis ne peut pas démarrer.")
+                        .arg(dataDir));
     }
     if (signalWatcher.requested())
         return 0;

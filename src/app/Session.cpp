@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include "core/Installation.h"
+#include "core/PrivateFolder.h"
 #include "core/Prompter.h"
 #include "db/DatabaseError.h"
 
@@ -8,6 +9,7 @@ Session::Session(const QString& dataDir, std::unique_ptr<Prompter> prompter)
     : m_paths(dataDir, AppPaths::defaultTemplateDir()), m_prompter(std::move(prompter)),
       m_library(m_paths, m_db, *m_prompter, m_opener, m_clock) {
     m_library.setCaptions(m_captions);
+    m_opener.setPrompter(m_prompter.get());
 }
 
 Session::~Session() = default;
@@ -17,6 +19,11 @@ bool Session::open(QString* error) {
     if (!installed.failed.isEmpty()) {
         *error = QStringLiteral("Impossible de préparer le dossier de données %1 (%2).")
                      .arg(m_paths.dataDir(), installed.failed.join(QStringLiteral(", ")));
+        return false;
+    }
+    // A read-only folder would take no journal of the base, no list, no backup: said now.
+    if (const Outcome writable = PrivateFolder::checkWritable(m_paths.dataDir()); !writable) {
+        *error = QStringLiteral("%1 : Pretalis ne peut rien y enregistrer.").arg(writable.text());
         return false;
     }
     try {

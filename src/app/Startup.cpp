@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
+#include "core/Journal.h"
 #include "core/Library.h"
 #include "core/PrivateFolder.h"
 #include "core/Progress.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 
 Startup::Report Startup::run() {
@@ -21,11 +23,9 @@ Startup::Report Startup::run() {
     AppPaths& paths = m_library.paths();
     // Read first: the settings say where the backups go.
     loadSettings();
-    // What interrupted writes of an earlier run left: we hold the data folder's lock, so
-    // nothing older than this start is still being written.
-    const QDateTime started = m_library.clock().now();
-    report.leftoversRemoved = AtomicFile::removeStaleTemporaries(paths.dataDir(), started) +
-                              Backup(m_library).removeLeftovers(started);
+    report.leftoversRemoved = removeLeftovers();
+    // Looked at before this start's own copy gives the backups today's date.
+    report.clockWarning = clockWarning();
 
     report.lastItem = ItemStore::lastNumLivre(m_library.db());
     if (report.lastItem > 0)
@@ -39,6 +39,50 @@ Startup::Report Startup::run() {
     report.coverNamesChanged = CatalogueUpkeep::normaliseCoverNames(m_library.db(), progress);
     m_library.setKeywordTable(ReferenceLists::keywordTable(paths));
     return report;
+}
+
+int Startup::removeLeftovers() {
+    const QDateTime started = m_library.clock().now();
+    return AtomicFile::removeStaleTemporaries(m_library.paths().dataDir(), started) +
+           Backup(m_library).removeLeftovers(started);
+}
+
+namespace {
+// The date of the journal's last line (its second field), read from the end of the file: a
+// journal grows for years.
+QDate lastJournalDate(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QDate();
+    file.seek(std::max<qint64>(0, file.size() - 4096));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        const QStringList fields = Journal::split(QString::fromLatin1(line->trimmed()));
+        const QDate date =
+            QDate::fromString(fields.value(1).trimmed(), QStringLiteral("dd/MM/yyyy"));
+        if (date.isValid())
+            return date;
+    }
+    return QDate();
+}
+} // namespace
+
+QString Startup::clockWarning() {
+    const QDate today = m_library.clock().today();
+    const QDate journal = lastJournalDate(m_library.paths().path(AppPaths::Journal));
+    const QDate backup = Backup(m_library).newestBackup().date();
+    const QDate last =
+        std::max(journal.isValid() ? journal : QDate(), backup.isValid() ? backup : QDate());
+    if (!last.isValid() || last <= today)
+        return QString();
+    const QString format = QStringLiteral("dd/MM/yyyy");
+    return QStringLiteral("L'horloge de cet ordinateur indique le %1, mais la bibliothèque a "
+                          "déjà servi le %2 (%3). Réglez la date et l'heure de l'ordinateur : "
+                          "d'ici là, les prêts seraient datés du %1 et les copies de sauvegarde "
+                          "sont écrites à côté des anciennes, sans les remplacer.")
+        .arg(today.toString(format), last.toString(format),
+             last == journal ? QStringLiteral("dernière ligne du journal")
+                             : QStringLiteral("copie de sauvegarde la plus récente"));
 }
 
 void Startup::loadSettings() {
@@ -78,7 +122,7 @@ void Startup::restoreFallbackPictures() {
     const auto restore = [&failed](const QString& from, const QString& to) {
         Outcome done = PrivateFolder::make(QFileInfo(to).absolutePath());
         if (done)
-            done = AtomicFile::copy(from, to, AtomicFile::ReadableMode);
+            done = AtomicFile::copy(from, to);
         if (!done)
             failed << done.text();
     };

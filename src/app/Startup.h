@@ -19,6 +19,9 @@ public:
         std::shared_future<Backup::Result> arrival;
         int coverNamesChanged = 0;
         int leftoversRemoved = 0; // temporaries of interrupted writes
+        // Said when the clock is behind the library's last use: loans and backups would be
+        // dated wrong. Empty when the clock is sound.
+        QString clockWarning;
     };
 
     Report run();
@@ -28,6 +31,12 @@ public:
     // The language file named by the settings (also at the very first start).
     void loadLanguage();
     void restoreFallbackPictures();
+    // The warning of Report::clockWarning, from the journal's last line and the newest backup.
+    QString clockWarning();
+    // What interrupted writes of an earlier run left in the data and backup folders (the
+    // settings read). Only while this program holds the data folder's lock: nothing older than
+    // now is then still being written. Returns how many files were removed.
+    int removeLeftovers();
 
 private:
     Library& m_library;

@@ -1,15 +1,26 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "app/FrenchLocale.h"
 #include "app/Program.h"
 #include "app/SignalWatcher.h"
+#include "core/DataFolderLock.h"
 #include "ui/Workbench.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
+#include <cstdio>
+
+namespace {
+// A command run from cron or a service has stderr for its own French messages only: Qt's
+// notes (no XDG_RUNTIME_DIR, no display, fonts) mean nothing to whoever reads the mail.
+void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+} // namespace
 
 int main(int argc, char* argv[]) {
+    FrenchLocale::use();
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
@@ -19,7 +30,10 @@ int main(int argc, char* argv[]) {
     if (!line.opensWindow()) {
         // Commands never open a window; barcodes still need fonts, hence a headless GUI.
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(keepQtQuiet);
         QGuiApplication app(argc, argv);
+        // A window tells a job from another window by this name in the data folder's lock.
+        QGuiApplication::setApplicationName(QString::fromLatin1(DataFolderLock::CommandName));
         return line.run();
     }
 
@@ -30,12 +44,6 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Pretalis"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pretalis"));
     // Qt's own dialogs (files, colours, printing) speak French like the rest of the program.
-    QTranslator qtTexts[2];
-    const char* modules[2] = {"qtbase", "qtmultimedia"};
-    for (int i = 0; i < 2; ++i)
-        if (qtTexts[i].load(QLocale(QLocale::French), QString::fromLatin1(modules[i]),
-                            QStringLiteral("_"),
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            QApplication::installTranslator(&qtTexts[i]);
+    FrenchLocale::installTranslations();
     return runWindow(line.dataDir());
 }

@@ -4,6 +4,7 @@
 #include "borrowers/BorrowersPanel.h"
 #include "borrowers/PupilImport.h"
 #include "borrowers/PupilImportPanel.h"
+#include "core/DataFolderLock.h"
 #include "core/Library.h"
 #include "core/TextIds.h"
 #include "ui/PanelHost.h"
@@ -30,6 +31,10 @@ int importPupils(Invocation& line) {
     if (text)
         mode = PupilImport::Mode::Continue; // a text file only adds borrowers
 
+    // Every borrower may change: not under a window that shows them (a trial reads only).
+    DataFolderLock lock(line.dataDir());
+    if (!line.isSet(QStringLiteral("dry-run")))
+        DataFolderLock::holdForJob(lock, QString::fromUtf8("d'importer les élèves"));
     Library& library = line.library();
     PupilImport import(library.db());
     if (mode == PupilImport::Mode::Restart && !import.canRestart()) {

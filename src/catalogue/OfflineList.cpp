@@ -2,6 +2,7 @@
 
 #include "catalogue/Codes.h"
 #include "core/AppPaths.h"
+#include "core/AtomicFile.h"
 #include "core/Library.h"
 #include "core/TextFile.h"
 #include "db/Statement.h"
@@ -68,11 +69,10 @@ Outcome OfflineList::exportCodes(Library& library) {
         if (!books.text(1).trimmed().isEmpty())
             barcodes << books.text(1);
     }
-    const Outcome written =
-        TextFile::writeLines(library.paths().path(AppPaths::OfflineList), codes);
-    if (!written)
-        return written;
-    return TextFile::writeLines(library.paths().path(AppPaths::BookBarcodes), barcodes);
+    // Read together by the offline look-up: both renamed only once both are whole.
+    return AtomicFile::writeTogether(
+        {{library.paths().path(AppPaths::OfflineList), TextFile::encodeLines(codes)},
+         {library.paths().path(AppPaths::BookBarcodes), TextFile::encodeLines(barcodes)}});
 }
 
 OfflineList::Use OfflineList::use(const QString& line) {

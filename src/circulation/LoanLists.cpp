@@ -3,6 +3,7 @@
 #include "catalogue/Codes.h"
 #include "circulation/DeskSupport.h"
 #include "core/AppPaths.h"
+#include "core/AtomicFile.h"
 #include "core/Clock.h"
 #include "core/Library.h"
 #include "core/PictureFiles.h"
@@ -259,9 +260,10 @@ Outcome LoanLists::write(Kind kind, const Filter& filter) {
         page += pageEnd();
         if (Outcome made = PrivateFolder::make(QFileInfo(outCsvPath()).absolutePath()); !made)
             return made;
-        if (Outcome done = TextFile::writeLines(outCsvPath(), csv); !done)
-            return done;
-        return TextFile::writeText(outTextPagePath(), page, TextFile::Unmappable::HtmlEntity);
+        // The list and its page are one result: renamed only once both are whole.
+        return AtomicFile::writeTogether(
+            {{outCsvPath(), TextFile::encodeLines(csv)},
+             {outTextPagePath(), TextFile::encodeCp1252(page, TextFile::Unmappable::HtmlEntity)}});
     }
 
     const QHash<qint64, QPair<QString, QString>> names =
@@ -361,9 +363,7 @@ Outcome LoanLists::write(Kind kind, const Filter& filter) {
                 QStringLiteral("</p></td></tr>");
     }
     page += pageEnd();
-    if (Outcome done =
-            TextFile::writeText(overduePagePath(), page, TextFile::Unmappable::HtmlEntity);
-        !done)
-        return done;
-    return TextFile::writeLines(overdueCsvPath(), csv);
+    return AtomicFile::writeTogether(
+        {{overduePagePath(), TextFile::encodeCp1252(page, TextFile::Unmappable::HtmlEntity)},
+         {overdueCsvPath(), TextFile::encodeLines(csv)}});
 }

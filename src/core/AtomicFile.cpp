@@ -1,5 +1,7 @@
 #include "core/AtomicFile.h"
 
+#include "core/SystemError.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -7,12 +9,21 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 QString systemError(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
+    return SystemError::text(code);
+}
+
+// QFile's words for a failed write are English, and "Unknown error" for some; the code the
+// system gave says more (a full disk above all).
+QString writeError(const QFile& file) {
+    const int code = errno;
+    return code != 0 ? SystemError::text(code) : file.errorString();
 }
 
 mode_t toMode(QFileDevice::Permissions p) {
@@ -91,17 +102,25 @@ Outcome AtomicFile::open() {
 }
 
 Outcome AtomicFile::write(const QByteArray& bytes) {
+    errno = 0;
     if (!m_file.isOpen() || m_file.write(bytes) != bytes.size())
-        return failure(m_file.errorString());
+        return failure(writeError(m_file));
     return Outcome::ok();
 }
 
 Outcome AtomicFile::commit() {
+    if (Outcome whole = complete(); !whole)
+        return whole;
+    return publish();
+}
+
+Outcome AtomicFile::complete() {
     if (m_temporary.isEmpty())
         return failure(QStringLiteral("le fichier n'a pas été ouvert"));
     if (m_file.isOpen()) {
+        errno = 0;
         if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
-            return failure(m_file.errorString());
+            return failure(writeError(m_file));
         m_file.close();
     }
     int fd = m_fd;
@@ -122,11 +141,38 @@ Outcome AtomicFile::commit() {
         code = errno;
     if (code != 0)
         return failure(systemError(code));
+    m_complete = true;
+    return Outcome::ok();
+}
+
+Outcome AtomicFile::publish() {
+    if (!m_complete)
+        return failure(QStringLiteral("le fichier n'a pas été terminé"));
     if (::rename(QFile::encodeName(m_temporary).constData(),
                  QFile::encodeName(m_target).constData()) != 0)
         return failure(systemError(errno));
     m_temporary.clear();
+    m_complete = false;
     syncFolder(QFileInfo(m_target).absolutePath());
+    return Outcome::ok();
+}
+
+Outcome AtomicFile::writeTogether(const QList<QPair<QString, QByteArray>>& files) {
+    std::vector<std::unique_ptr<AtomicFile>> written;
+    for (const auto& [target, bytes] : files) {
+        auto file = std::make_unique<AtomicFile>(target);
+        if (Outcome opened = file->open(); !opened)
+            return opened;
+        if (Outcome done = file->write(bytes); !done)
+            return done;
+        if (Outcome done = file->complete(); !done)
+            return done;
+        written.push_back(std::move(file));
+    }
+    // Every file is whole on disk: the renames follow one another.
+    for (const auto& file : written)
+        if (Outcome done = file->publish(); !done)
+            return done;
     return Outcome::ok();
 }
 
@@ -141,6 +187,7 @@ void AtomicFile::discard() {
         ::unlink(QFile::encodeName(m_temporary).constData());
         m_temporary.clear();
     }
+    m_complete = false;
 }
 
 Outcome AtomicFile::writeBytes(const QString& target, const QByteArray& bytes,
@@ -187,8 +234,9 @@ Outcome AtomicFile::copy(const QString& source, const QString& target,
                                     in.errorString());
         if (n == 0)
             break;
+        errno = 0;
         if (out.m_file.write(buffer.constData(), n) != n)
-            return out.failure(out.m_file.errorString());
+            return out.failure(writeError(out.m_file));
     }
     return out.commit();
 }

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <functional>
 
@@ -32,6 +34,10 @@ public:
     QIODevice* device() { return &m_file; }
     Outcome write(const QByteArray& bytes);
     Outcome commit();
+    // commit() in two steps, for files that go together: complete() flushes, syncs and closes
+    // the temporary; publish() renames it over the target.
+    Outcome complete();
+    Outcome publish();
     void discard();
 
     QString target() const { return m_target; }
@@ -47,6 +53,10 @@ public:
                            QFileDevice::Permissions newFileMode = PrivateMode);
     static Outcome copy(const QString& source, const QString& target,
                         QFileDevice::Permissions newFileMode = PrivateMode);
+    // Files that are read together (a list and its page): each is written whole to its
+    // temporary first, then they are renamed one right after the other, so that a failure on
+    // any leaves every target as it was (a failing rename after the first excepted).
+    static Outcome writeTogether(const QList<QPair<QString, QByteArray>>& files);
 
     // Whether a file name is one of our temporaries, or what libzip or SQLite made beside one.
     static bool isTemporaryName(const QString& fileName);
@@ -66,4 +76,5 @@ private:
     QFile m_file;
     int m_fd = -1;
     bool m_committed = false;
+    bool m_complete = false;
 };

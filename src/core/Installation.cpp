@@ -47,7 +47,7 @@ Installation::Result Installation::copyTemplate(const AppPaths& paths) {
             continue;
         Outcome done = PrivateFolder::make(QFileInfo(target).absolutePath());
         if (done)
-            done = AtomicFile::copy(source, target, AtomicFile::ReadableMode);
+            done = AtomicFile::copy(source, target);
         if (done)
             ++result.copied;
         else

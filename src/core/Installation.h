@@ -8,8 +8,8 @@
 class AppPaths;
 
 // The installation template: files of the template missing from the data folder are copied in;
-// nothing that exists (under any spelling) is overwritten. Folders made here are for their
-// owner only; the reference files keep being readable by others, as the template is.
+// nothing that exists (under any spelling) is overwritten. Folders and files made here are for
+// their owner only, like everything else in the data folder.
 class Installation {
 public:
     struct Result {

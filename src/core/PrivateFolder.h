@@ -12,4 +12,8 @@ namespace PrivateFolder {
 // are. Fails, naming the folder, when a part cannot be created or is not a folder.
 Outcome make(const QString& path);
 
+// Whether a file can be created in the folder `path` (tried, then removed): a read-only folder
+// or disk fails with the reason in French.
+Outcome checkWritable(const QString& path);
+
 } // namespace PrivateFolder

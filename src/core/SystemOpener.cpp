@@ -1,15 +1,38 @@
 #include "core/SystemOpener.h"
 
+#include "core/Prompter.h"
+
 #include <QDesktopServices>
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 
+namespace {
+QString cannotOpenFile(const QString& path) {
+    return QStringLiteral("Le fichier %1 n'a pas pu être ouvert : aucun programme de ce poste "
+                          "n'ouvre ce genre de fichier. Ouvrez-le depuis le gestionnaire de "
+                          "fichiers avec le programme de votre choix.")
+        .arg(QDir::toNativeSeparators(path));
+}
+} // namespace
+
+bool SystemOpener::opened(bool done, const QString& message) {
+    if (!done && m_prompter)
+        m_prompter->warn(message);
+    return done;
+}
+
 bool SystemOpener::openFile(const QString& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return opened(QDesktopServices::openUrl(QUrl::fromLocalFile(path)), cannotOpenFile(path));
 }
 
 bool SystemOpener::openUrl(const QUrl& url) {
-    return QDesktopServices::openUrl(url);
+    return opened(QDesktopServices::openUrl(url),
+                  url.isLocalFile()
+                      ? cannotOpenFile(url.toLocalFile())
+                      : QStringLiteral("L'adresse %1 n'a pas pu être ouverte : aucun navigateur "
+                                       "n'est installé sur ce poste.")
+                            .arg(url.toDisplayString()));
 }
 
 bool SystemOpener::startProgram(const QString& program, const QStringList& arguments) {

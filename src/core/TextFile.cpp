@@ -112,13 +112,17 @@ QStringList TextFile::readLines(const QString& path, bool* ok) {
     return splitLines(text);
 }
 
-Outcome TextFile::writeLines(const QString& path, const QStringList& lines, Unmappable mode) {
+QByteArray TextFile::encodeLines(const QStringList& lines, Unmappable mode) {
     QString text;
     for (const QString& line : lines) {
         text += line;
         text += QLatin1String("\r\n");
     }
-    return writeText(path, text, mode);
+    return encodeCp1252(text, mode);
+}
+
+Outcome TextFile::writeLines(const QString& path, const QStringList& lines, Unmappable mode) {
+    return writeBytes(path, encodeLines(lines, mode));
 }
 
 Outcome TextFile::writeText(const QString& path, const QString& text, Unmappable mode) {

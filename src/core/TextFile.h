@@ -18,6 +18,8 @@ public:
 
     static QByteArray encodeCp1252(const QString& text, Unmappable mode = Unmappable::Question);
     static QString decodeCp1252(const QByteArray& bytes);
+    // Each line followed by CR LF, in Windows-1252: what writeLines() writes.
+    static QByteArray encodeLines(const QStringList& lines, Unmappable mode = Unmappable::Question);
     static QByteArray encode(const QString& text, Encoding encoding,
                              Unmappable mode = Unmappable::Question);
     // UTF-8 when there is a BOM or the bytes are valid UTF-8, else Windows-1252. Plain ASCII

@@ -9,6 +9,7 @@
 #include "core/Clock.h"
 #include "core/Library.h"
 #include "core/PrivateFolder.h"
+#include "core/SystemError.h"
 #include "core/ZipArchive.h"
 #include "db/Database.h"
 #include "db/Values.h"
@@ -17,7 +18,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 QString Backup::arrivalCopyName(const QDate& day) {
     return QStringLiteral("Test1_%1_entree.bib").arg(Values::fileDateText(day));
@@ -29,6 +33,72 @@ QString Backup::dailyCopyName(const QDate& day) {
 
 QString Backup::dailyArchiveName(const QDate& day) {
     return QStringLiteral("Test1_%1_.ZIP").arg(Values::fileDateText(day));
+}
+
+namespace {
+// The n-th name of a copy: the name itself, then "Test1_25-12-2024_-2.bib", ...
+QString numbered(const QString& name, int n) {
+    if (n == 1)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return name.left(dot) + QStringLiteral("-%1").arg(n) + name.mid(dot);
+}
+
+// Far more copies of one day than any school makes; past it the last name is reused.
+constexpr int kMostCopiesADay = 999;
+
+// The copy's time stamp is the clock's, so that "written today" reads the same clock.
+void stamp(const QString& path, const QDateTime& at) {
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(at.toSecsSinceEpoch());
+    times[1].tv_nsec = 0;
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+}
+} // namespace
+
+bool Backup::isToday(const QFileInfo& file) const {
+    // Written today, and not after now: a file from the future was not written by this clock.
+    const QDateTime at = file.lastModified();
+    return at.date() == m_library.clock().today() && at <= m_library.clock().now().addSecs(60);
+}
+
+QString Backup::targetFor(const QString& name) const {
+    const QString dir = m_library.paths().dailyBackupsDir() + QLatin1Char('/');
+    // A clock behind the newest backup may be on the very date of an old copy: nothing is
+    // replaced until it is set right.
+    const bool clockBehind = newestBackup() > m_library.clock().now().addSecs(60);
+    for (int n = 1;; ++n) {
+        const QFileInfo file(dir + numbered(name, n));
+        if (!file.exists() || (!clockBehind && file.isFile() && isToday(file)) ||
+            n == kMostCopiesADay)
+            return file.filePath();
+    }
+}
+
+QString Backup::writtenToday(const QString& name) const {
+    const QString dir = m_library.paths().dailyBackupsDir() + QLatin1Char('/');
+    for (int n = 1; n <= kMostCopiesADay; ++n) {
+        const QFileInfo file(dir + numbered(name, n));
+        if (!file.exists())
+            return QString();
+        if (file.isFile() && isToday(file))
+            return file.filePath();
+    }
+    return QString();
+}
+
+QDateTime Backup::newestBackup() const {
+    QDateTime newest;
+    const QFileInfoList entries =
+        QDir(m_library.paths().dailyBackupsDir())
+            .entryInfoList({QStringLiteral("Test1_*.bib"), QStringLiteral("Test1_*.ZIP")},
+                           QDir::Files);
+    for (const QFileInfo& entry : entries)
+        if (!newest.isValid() || entry.lastModified() > newest)
+            newest = entry.lastModified();
+    return newest;
 }
 
 Outcome Backup::copyDatabase(Database& db, const QString& target) {
@@ -66,6 +136,9 @@ Outcome Backup::copyConnection(sqlite3* source, const QString& target,
                     pagesCopied();
                 if (code == SQLITE_DONE)
                     code = SQLITE_OK;
+                else if ((code & 0xff) == SQLITE_FULL ||
+                         SystemError::isFullDisk(sqlite3_system_errno(copy)))
+                    detail = SystemError::text(ENOSPC);
                 else
                     detail = QString::fromUtf8(sqlite3_errstr(code));
             }
@@ -86,8 +159,10 @@ Backup::Result Backup::copyTo(const QString& name) {
     const QString dir = m_library.paths().dailyBackupsDir();
     if (Outcome made = PrivateFolder::make(dir); !made)
         return {QString(), made};
-    const QString target = dir + QLatin1Char('/') + name;
+    const QString target = targetFor(name);
     Outcome copied = copyDatabase(m_library.db(), target);
+    if (copied)
+        stamp(target, m_library.clock().now());
     return {copied ? target : QString(), copied};
 }
 
@@ -126,14 +201,18 @@ std::shared_future<Backup::Result> Backup::startArrivalCopy() {
         failed.set_value({QString(), made});
         return failed.get_future().share();
     }
-    const QString target = dir + QLatin1Char('/') + arrivalCopyName(m_library.clock().today());
+    const QString target = targetFor(arrivalCopyName(m_library.clock().today()));
     const QString database = m_library.db().path();
+    const QDateTime now = m_library.clock().now();
     auto snapshotTaken = std::make_shared<std::promise<void>>();
     std::future<void> taken = snapshotTaken->get_future();
     std::shared_future<Result> result =
-        std::async(std::launch::async, [database, target, snapshotTaken] {
+        std::async(std::launch::async, [database, target, now, snapshotTaken] {
             try {
-                return copyOnArrival(database, target, *snapshotTaken);
+                Result copied = copyOnArrival(database, target, *snapshotTaken);
+                if (copied.outcome)
+                    stamp(target, now);
+                return copied;
             } catch (const std::exception& e) {
                 // Nothing may leave the thread but its result; start-up must not wait for ever.
                 try {
@@ -155,15 +234,17 @@ Backup::Result Backup::dailyCopy() {
 
 Backup::Result Backup::dailyArchive() {
     const QDate today = m_library.clock().today();
-    const QString dir = m_library.paths().dailyBackupsDir();
-    const QString copy = dir + QLatin1Char('/') + dailyCopyName(today);
-    if (!QFileInfo::exists(copy)) {
+    QString copy = writtenToday(dailyCopyName(today));
+    if (copy.isEmpty()) {
         const Result made = dailyCopy();
         if (!made.outcome)
             return made;
+        copy = made.path;
     }
-    const QString archive = dir + QLatin1Char('/') + dailyArchiveName(today);
+    const QString archive = targetFor(dailyArchiveName(today));
     Outcome packed = ZipArchive::packFile(archive, copy, dailyCopyName(today));
+    if (packed)
+        stamp(archive, m_library.clock().now());
     return {packed ? archive : QString(), packed};
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QString>
 #include <functional>
 #include <future>
@@ -14,7 +15,9 @@ class Library;
 
 // Copies of Test1.bib in the daily backup folder: the arrival copy at start, the daily copy
 // at every way out and its ZIP archive at close. One file per day and kind; a later copy of
-// the same kind the same day replaces the earlier one.
+// the same kind the same day replaces the earlier one. A file of that name written on another
+// day (by its time stamp: a clock set back) is never replaced: the copy goes beside it, its
+// name followed by "-2", "-3"... Copies carry the clock's time as their time stamp.
 class Backup {
 public:
     explicit Backup(Library& library) : m_library(library) {}
@@ -42,6 +45,13 @@ public:
     // Packs today's daily copy (made first when missing) into today's archive.
     Result dailyArchive();
 
+    // Where a copy named `name` goes in the backup folder (see above).
+    QString targetFor(const QString& name) const;
+    // The file of that name (or of its "-N" names) written today; empty when there is none.
+    QString writtenToday(const QString& name) const;
+    // The newest time stamp of the backup folder's copies and archives; invalid when none.
+    QDateTime newestBackup() const;
+
     // Removes what interrupted copies and archives left in the daily backup folder before
     // `olderThan`: our temporaries, and the "….bib.part" and "….ZIP.part.XXXXXX" files of
     // earlier versions. Returns how many.
@@ -49,6 +59,7 @@ public:
 
 private:
     Result copyTo(const QString& name);
+    bool isToday(const QFileInfo& file) const;
     // `pagesCopied` runs once the pages are in the copy, before it is synced and renamed.
     static Result copyOnArrival(const QString& database, const QString& target,
                                 std::promise<void>& snapshotTaken);

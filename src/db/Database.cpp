@@ -1,10 +1,12 @@
 #include "db/Database.h"
 
+#include "core/SystemError.h"
 #include "core/TextUtils.h"
 #include "db/DatabaseError.h"
 #include "db/Schema.h"
 #include "db/SortKey.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -31,7 +33,73 @@ void searchKeyFunction(sqlite3_context* context, int, sqlite3_value** values) {
     sqlite3_result_text(context, key.constData(), int(key.size()), SQLITE_TRANSIENT);
 }
 
+sqlite3* handleOf(const QSqlDriver* driver) {
+    const QVariant v = driver ? driver->handle() : QVariant();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.constData());
+    return nullptr;
+}
+
+// A statement that failed through Qt: its code and words, the connection's errno and file.
+[[noreturn]] void failQuery(const QSqlQuery& query) {
+    const QSqlError error = query.lastError();
+    sqlite3* db = handleOf(query.driver());
+    bool known = false;
+    int code = error.nativeErrorCode().toInt(&known);
+    if (!known && db)
+        code = sqlite3_extended_errcode(db);
+    const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+    throw DatabaseError(Database::failureText(code, db ? sqlite3_system_errno(db) : 0,
+                                              QString::fromUtf8(file ? file : ""), error.text()));
+}
 } // namespace
+
+QString Database::failureText(int code, int systemCode, const QString& file,
+                              const QString& engineText) {
+    const QString where = QDir::toNativeSeparators(file);
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("La bibliothèque est occupée : un autre programme travaille sur la "
+                              "base %1. Rien n'a été enregistré ; recommencez dans un instant.")
+            .arg(where);
+    case SQLITE_FULL:
+        return QStringLiteral("Le disque de la base %1 est plein : rien n'a été enregistré. "
+                              "Libérez de la place sur ce disque puis recommencez.")
+            .arg(where);
+    case SQLITE_READONLY:
+        return QStringLiteral("La base %1 est en lecture seule : rien n'a été enregistré. "
+                              "Vérifiez les droits du fichier et de son dossier, et que le "
+                              "disque n'est pas protégé en écriture.")
+            .arg(where);
+    case SQLITE_IOERR:
+        if (SystemError::isFullDisk(systemCode))
+            return failureText(SQLITE_FULL, 0, file, engineText);
+        return QStringLiteral("Erreur de lecture ou d'écriture du disque sur la base %1 (%2) : "
+                              "rien n'a été enregistré. Vérifiez le disque puis recommencez.")
+            .arg(where, systemCode ? SystemError::text(systemCode) : engineText);
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("La base %1 ne peut pas être ouverte (%2) : vérifiez que son "
+                              "dossier existe et accepte l'écriture.")
+            .arg(where, systemCode ? SystemError::text(systemCode) : engineText);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("La base %1 est abîmée : remettez une copie de sauvegarde à sa "
+                              "place.")
+            .arg(where);
+    default:
+        return engineText;
+    }
+}
+
+void Database::fail(sqlite3* handle) {
+    if (!handle)
+        throw DatabaseError(QStringLiteral("La base n'est pas ouverte."));
+    const char* file = sqlite3_db_filename(handle, "main");
+    throw DatabaseError(failureText(sqlite3_extended_errcode(handle), sqlite3_system_errno(handle),
+                                    QString::fromUtf8(file ? file : ""),
+                                    QString::fromUtf8(sqlite3_errmsg(handle))));
+}
 
 Database::Database()
     : m_name(QStringLiteral("pretalis-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
@@ -53,8 +121,13 @@ void Database::open(const QString& path) {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
-        if (!db.open())
-            throw DatabaseError(db.lastError().text());
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        if (!db.open()) {
+            const QSqlError error = db.lastError();
+            bool known = false;
+            const int code = error.nativeErrorCode().toInt(&known);
+            throw DatabaseError(failureText(known ? code : SQLITE_CANTOPEN, 0, path, error.text()));
+        }
     }
     // A new catalogue holds the school's data: for its owner only, before anything is in it
     // (its journals take its mode).
@@ -121,10 +194,7 @@ QSqlDatabase Database::connection() const {
 }
 
 sqlite3* Database::handle() const {
-    const QVariant v = connection().driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3* const*>(v.constData());
-    return nullptr;
+    return handleOf(connection().driver());
 }
 
 void Database::registerCollations() {
@@ -141,7 +211,7 @@ QSqlQuery Database::prepare(const QString& sql) const {
     QSqlQuery query(connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DatabaseError(query.lastError().text());
+        failQuery(query);
     return query;
 }
 
@@ -149,7 +219,7 @@ void Database::run(QSqlQuery& query, const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec())
-        throw DatabaseError(query.lastError().text());
+        failQuery(query);
 }
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values) const {

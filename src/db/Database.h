@@ -38,6 +38,17 @@ public:
     int userVersion() const;
     void setUserVersion(int version) const;
 
+    // How long a write waits for another program's lock before the library is said busy: the
+    // desks must never freeze.
+    static constexpr int BusyTimeoutMs = 1000;
+    // The engine's failure `code` (extended or primary) on `file` in French, saying what to do;
+    // `systemCode` is the system's errno behind an I/O failure, `engineText` the engine's own
+    // words, kept for failures that have no French text.
+    static QString failureText(int code, int systemCode, const QString& file,
+                               const QString& engineText);
+    // The connection's last failure, as failureText() says it.
+    [[noreturn]] static void fail(sqlite3* handle);
+
 private:
     void registerCollations();
     // Whether the file holds at least one of the library's tables.

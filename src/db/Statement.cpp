@@ -28,7 +28,7 @@ Statement::~Statement() {
 }
 
 void Statement::fail() const {
-    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    Database::fail(m_db);
 }
 
 void Statement::bind(const QVariantList& values) {

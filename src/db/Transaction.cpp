@@ -7,7 +7,7 @@
 
 Transaction::Transaction(Database& db) : m_db(db) {
     if (!m_db.connection().transaction())
-        throw DatabaseError(m_db.connection().lastError().text());
+        Database::fail(m_db.handle());
     m_open = true;
 }
 
@@ -20,7 +20,13 @@ void Transaction::commit() {
     if (!m_open)
         return;
     if (!m_db.connection().commit()) {
-        const QString message = m_db.connection().lastError().text();
+        // Said before the rollback, which would clear the engine's code.
+        QString message = m_db.connection().lastError().text();
+        try {
+            Database::fail(m_db.handle());
+        } catch (const DatabaseError& e) {
+            message = e.message();
+        }
         m_db.connection().rollback();
         m_open = false;
         throw DatabaseError(message);

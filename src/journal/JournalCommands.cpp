@@ -1,6 +1,7 @@
 #include "journal/JournalCommands.h"
 
 #include "core/AppPaths.h"
+#include "core/DataFolderLock.h"
 #include "core/Library.h"
 #include "core/Opener.h"
 #include "core/Prompter.h"
@@ -30,11 +31,15 @@ int replay(Invocation& line) {
     const std::optional<QDate> to = JournalReplay::readDate(toText);
     if (!to)
         return line.usageError(toText + QStringLiteral(" Pas le bon format"));
+    const bool dryRun = line.isSet(QStringLiteral("dry-run"));
+    // Loans and returns of a whole period: not under a window whose desks write the same rows.
+    DataFolderLock lock(line.dataDir());
+    if (!dryRun)
+        DataFolderLock::holdForJob(lock, QString::fromUtf8("de rejouer le journal"));
     JournalReplay journal(line.library());
     const QString file = line.isSet(QStringLiteral("journal"))
                              ? line.value(QStringLiteral("journal"))
                              : journal.defaultJournal();
-    const bool dryRun = line.isSet(QStringLiteral("dry-run"));
     const Outcome done =
         journal.run(file, *from, *to, dryRun, [&line](const QString& text) { line.out(text); });
     if (!done) {
@@ -57,8 +62,8 @@ void registerJournalCommands(Workbench& workbench) {
         Library& library = host.library();
         const Texts& texts = library.texts();
         const QString journal = library.paths().path(AppPaths::Journal);
-        library.prompter().info(texts.a(A55) + library.paths().dataDir() +
-                                QStringLiteral("/journal.csv \n") + texts.a(A56));
+        // The file as it is spelt on disk: a library copied from Windows may say JOURNAL.CSV.
+        library.prompter().info(texts.a(A55) + journal + QStringLiteral(" \n") + texts.a(A56));
         if (!QFileInfo::exists(journal)) {
             library.prompter().info(QString::fromUtf8(
                 "Le journal n'existe pas encore : aucun prêt ni retour n'a été enregistré."));

@@ -20,7 +20,8 @@ void show(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QS
 
 bool ask(QWidget* parent, const QString& text, const QString& caption, const QString& yes,
          const QString& no, bool defaultYes) {
-    QMessageBox box(QMessageBox::Warning, titleOr(caption), text, QMessageBox::NoButton, parent);
+    // A question is not a fault: the warning triangle would alarm whoever is at the desk.
+    QMessageBox box(QMessageBox::Question, titleOr(caption), text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     QPushButton* yesButton = box.addButton(yes, QMessageBox::AcceptRole);
     QPushButton* noButton = box.addButton(no, QMessageBox::RejectRole);

@@ -6,9 +6,11 @@
 #include "support/TestRegistry.h"
 #include "ui/Workbench.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 #include <unistd.h>
@@ -69,6 +71,10 @@ private slots:
     void versionAndErrors();
     void unreadableDatabaseEndsWithStatus1_data();
     void unreadableDatabaseEndsWithStatus1();
+    void fromCronStderrHoldsOnlyOurMessages();
+    void readOnlyFolderIsNotReady();
+    void jobsRefuseWhileAWindowHoldsTheFolder();
+    void commandsRemoveLeftoversOfInterruptedWrites();
 };
 
 void TestCommandLine::parsesTheCommandLine_data() {
@@ -299,6 +305,107 @@ void TestCommandLine::unreadableDatabaseEndsWithStatus1() {
         QVERIFY2(run.status == 1, qPrintable(run.err));
         QVERIFY2(run.err.contains("Impossible d'ouvrir la base " + database), qPrintable(run.err));
     }
+}
+
+void TestCommandLine::fromCronStderrHoldsOnlyOurMessages() {
+    // cron and services give no XDG_RUNTIME_DIR, no display, a bare PATH.
+    QTemporaryDir root;
+    QProcess p;
+    QProcessEnvironment env;
+    env.insert("HOME", root.path());
+    env.insert("PATH", "/usr/bin:/bin");
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("PRETALIS_EXE"), {"--data-dir", root.path() + "/D", "init"});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()), QString());
+    QVERIFY(QString::fromLocal8Bit(p.readAllStandardOutput()).contains("Dossier de données prêt"));
+}
+
+void TestCommandLine::readOnlyFolderIsNotReady() {
+    QTemporaryDir root;
+    const QString dir = root.path() + "/D";
+    QCOMPARE(TestProgram::run({"init", "--data-dir", dir}).status, 0);
+    QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
+    if (QFileInfo(dir).isWritable() || ::access(QFile::encodeName(dir).constData(), W_OK) == 0) {
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QSKIP("this account writes into read-only folders (root)");
+    }
+    const TestProgram::Run run = TestProgram::run({"init", "--data-dir", dir});
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(dir) && run.err.contains("droits insuffisants"), qPrintable(run.err));
+    QVERIFY(!run.out.contains("prêt"));
+}
+
+void TestCommandLine::jobsRefuseWhileAWindowHoldsTheFolder() {
+    QTemporaryDir root;
+    const QString dir = root.path() + "/D";
+    const QString exe = qEnvironmentVariable("PRETALIS_EXE");
+    QCOMPARE(TestProgram::run({"init", "--data-dir", dir}).status, 0);
+    QVERIFY(TestFiles::write(dir + "/Journal.csv", "Type;Date;Code\r\nSortie;01/12/2026;978\r\n"));
+    const QString pupils = root.path() + "/eleves.csv";
+    QVERIFY(
+        TestFiles::write(pupils, "Nom élève;Prénom élève;Libellé classe\r\nDURAND;Léa;CM1\r\n"));
+
+    QProcess window;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("PRETALIS_HOME");
+    env.insert("HOME", root.path());
+    window.setProcessEnvironment(env);
+    window.start(exe, {"--data-dir", dir});
+    QTRY_VERIFY_WITH_TIMEOUT(TestFiles::read(dir + "/pretalis.lock")
+                                 .startsWith(QByteArray::number(window.processId()) + "\n"),
+                             20000);
+
+    struct Case {
+        QStringList argv;
+        int status;
+        QString err;
+    };
+    const QList<Case> cases = {
+        {{"import-pupils", pupils},
+         1,
+         "Pretalis est ouvert sur ce dossier : fermez-le avant d'importer les élèves."},
+        {{"replay", "--from", "01/12/2026"},
+         1,
+         "Pretalis est ouvert sur ce dossier : fermez-le avant de rejouer le journal."},
+        // A trial writes nothing; one record at a time goes beside the window.
+        {{"replay", "--from", "01/12/2026", "--dry-run"}, 0, ""},
+        {{"add-book", "--isbn", "9782070612758", "--title", "Le Petit Prince"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const TestProgram::Run run = TestProgram::run(c.argv + QStringList{"--data-dir", dir});
+        QVERIFY2(run.status == c.status, qPrintable(c.argv.join(' ') + ": " + run.err));
+        QVERIFY2(run.err.contains(c.err), qPrintable(run.err));
+    }
+    // The refused jobs left the window's lock in place.
+    QVERIFY(TestFiles::read(dir + "/pretalis.lock")
+                .startsWith(QByteArray::number(window.processId()) + "\n"));
+
+    ::kill(pid_t(window.processId()), SIGTERM);
+    QVERIFY(window.waitForFinished(20000));
+    // Once the window is closed the job runs.
+    QCOMPARE(TestProgram::run({"import-pupils", pupils, "--data-dir", dir}).status, 0);
+}
+
+void TestCommandLine::commandsRemoveLeftoversOfInterruptedWrites() {
+    QTemporaryDir root;
+    const QString dir = root.path() + "/D";
+    QCOMPARE(TestProgram::run({"init", "--data-dir", dir}).status, 0);
+    const QString leftover = dir + "/.fichier.ini.pretalis-tmp.Ab12Cd";
+    const QString backupLeftover =
+        root.path() + "/Sauvegardes_journalieres/.Test1_01-01-2020_.bib.pretalis-tmp.Zz9Zz9";
+    for (const QString& path : {leftover, backupLeftover}) {
+        QVERIFY(TestFiles::write(path, "half"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                              QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(TestProgram::run({"init", "--data-dir", dir}).status, 0);
+    QVERIFY(!QFile::exists(leftover));
+    QVERIFY(!QFile::exists(backupLeftover));
 }
 
 PRETALIS_TEST(TestCommandLine)

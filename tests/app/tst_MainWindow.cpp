@@ -270,15 +270,18 @@ void TestMainWindow::loanDeskReachesItsListsAndEmergencyFiles() {
     QCOMPARE(desk->itemCodeField->text(), QString("9782070612758"));
     QCOMPARE(desk->surnameField->text(), QString("MARTIN"));
 
-    // "Afficher le journal" says where it is and opens it on OK.
-    QVERIFY(TestFiles::write(t.paths.path("Journal.csv"), "Type;Date\r\n"));
+    // "Afficher le journal" names the journal as it is spelt on disk (a library copied from
+    // Windows) and opens that file on OK.
+    QFile::remove(t.paths.path("Journal.csv"));
+    const QString journal = t.paths.dataDir() + "/JOURNAL.csv";
+    QVERIFY(TestFiles::write(journal, "Type;Date\r\n"));
     t.prompter.clear();
     t.prompter.answer(true);
     window.command("Afficher le journal")->trigger();
     QCOMPARE(t.prompter.messages().size(), 2);
-    QVERIFY(t.prompter.messages().first().text.contains(t.paths.dataDir() + "/journal.csv "));
+    QVERIFY(t.prompter.messages().first().text.contains(journal + " "));
     QCOMPARE(t.prompter.messages().last().caption, QString("Excel"));
-    QCOMPARE(t.opener.files, QStringList{t.paths.path("Journal.csv")});
+    QCOMPARE(t.opener.files, QStringList{journal});
 }
 
 void TestMainWindow::loanDeskCataloguesAnUnknownBook() {

@@ -1,9 +1,11 @@
 #include "AppTests.h"
+#include "app/FrenchLocale.h"
 #include "support/Files.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileIconProvider>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -50,6 +52,7 @@ private slots:
     void sigtermAtAnyMomentEndsTheProgram_data();
     void sigtermAtAnyMomentEndsTheProgram();
     void secondStartEndsAndSigtermCloses();
+    void qtsOwnTextsAreFrench();
 };
 
 void TestProgram::refusedStartsSayWhyAndChangeNothing_data() {
@@ -215,14 +218,20 @@ void TestProgram::secondStartEndsAndSigtermCloses() {
     };
     QTRY_VERIFY_WITH_TIMEOUT(!copyOf("_entree.bib").isEmpty(), 20000);
 
+    // The second start says why nothing opens (on stderr and in a box), and ends with 1.
     QProcess second;
-    QElapsedTimer timer;
-    timer.start();
     second.start(exe, {"--data-dir", dir});
+    QString err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromLocal8Bit(second.readAllStandardError()))
+                                 .contains("Pretalis est déjà ouvert sur ce dossier."),
+                             10000);
+    ::kill(pid_t(second.processId()), SIGTERM); // its box waits for OK
     QVERIFY(second.waitForFinished(10000));
-    QCOMPARE(second.exitCode(), 0);
-    QVERIFY(timer.elapsed() < 5000);
+    QCOMPARE(second.exitCode(), 1);
     QCOMPARE(first.state(), QProcess::Running);
+    // The lock file, like everything in the data folder, is its owner's only.
+    QCOMPARE(QFileInfo(dir + "/pretalis.lock").permissions(),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
     ::kill(pid_t(first.processId()), SIGTERM);
     QVERIFY(first.waitForFinished(20000));
@@ -230,6 +239,16 @@ void TestProgram::secondStartEndsAndSigtermCloses() {
     QCOMPARE(first.exitCode(), 0);
     QVERIFY(!copyOf("_.bib").isEmpty());
     QCOMPARE(AppTests::onlyEntry(copyOf("_.ZIP")).second, TestFiles::read(copyOf("_.bib")));
+}
+
+void TestProgram::qtsOwnTextsAreFrench() {
+    FrenchLocale::use();
+    FrenchLocale::installTranslations();
+    // What the file dialogs show: the type of a folder, sizes, Qt's buttons.
+    QTemporaryDir dir;
+    QCOMPARE(QFileIconProvider().type(QFileInfo(dir.path())), QString("Dossier"));
+    QCOMPARE(QLocale().formattedDataSize(2048), QString("2,00 Kio"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "&Open"), QString("&Ouvrir"));
 }
 
 PRETALIS_TEST(TestProgram)

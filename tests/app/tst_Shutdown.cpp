@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,8 +30,10 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 #include <csignal>
@@ -45,6 +48,8 @@ class TestShutdown : public QObject {
 private slots:
     void closeRemovesUntitledAndArchives();
     void quitRenumbersThenCloses();
+    void failedCopiesAreShownOnceWithinTheScreen();
+    void clockBehindTheLibraryIsSaidAtStart();
 };
 
 void TestShutdown::closeRemovesUntitledAndArchives() {
@@ -80,6 +85,48 @@ void TestShutdown::quitRenumbersThenCloses() {
     }
     QCOMPARE(t.db.scalar("SELECT COUNT(*) FROM Table1").toInt(), 3); // close sequence ran
     QCOMPARE(backups(t).size(), 2);
+}
+
+void TestShutdown::failedCopiesAreShownOnceWithinTheScreen() {
+    UiTestLibrary t;
+    // Every copy fails the same way, as on a full disk: "&Quitter" then the close.
+    QVERIFY(TestFiles::write(t.paths.dailyBackupsDir(), "not a folder"));
+    MainWindow window(t.library);
+    window.show();
+    QString shown;
+    QSize size;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* label = w->findChild<QLabel*>();
+            if (w->objectName() != "WaitingMessage" || !w->isVisible() || !label ||
+                label->text().startsWith("Patientez"))
+                continue;
+            shown = label->text();
+            size = w->size();
+            window.interruptWaiting(); // a shutdown never waits on the message either
+        }
+    });
+    poll.start(10);
+    QElapsedTimer timer;
+    timer.start();
+    window.menuAction("&Quitter")->trigger();
+    QVERIFY(!window.isVisible());
+    QCOMPARE(shown.count("Copie de sauvegarde impossible"), 1);
+    QVERIFY(timer.elapsed() < 2500);
+    const QSize screen = window.screen()->availableGeometry().size();
+    QVERIFY(size.width() <= screen.width() && size.height() <= screen.height());
+}
+
+void TestShutdown::clockBehindTheLibraryIsSaidAtStart() {
+    UiTestLibrary t; // the clock says 25/12/2024
+    QVERIFY(TextFile::writeLines(t.paths.path("Journal.csv"),
+                                 {"Type;Date;Code", "Sortie;03/01/2026;9782070612758"}));
+    MainWindow window(t.library);
+    window.startUp();
+    QVERIFY(!t.prompter.texts().isEmpty());
+    const QString warning = t.prompter.texts().last();
+    QVERIFY2(warning.contains("25/12/2024") && warning.contains("03/01/2026"), qPrintable(warning));
 }
 
 PRETALIS_TEST(TestShutdown)

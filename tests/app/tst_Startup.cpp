@@ -48,6 +48,8 @@ private slots:
     void relativeFoldersAreInsideTheDataFolder();
     void leftoversOfInterruptedWritesGoAtStart();
     void fallbackPicturesAreRestored();
+    void clockBehindTheLibraryIsSaid_data();
+    void clockBehindTheLibraryIsSaid();
     void readOnlyFallbackStays();
     void firstStartWritesTheFileAndLoadsFrench();
     void unsafeLanguageNameStaysInLanguages();
@@ -147,8 +149,15 @@ void TestStartup::fallbackPicturesAreRestored() {
     wrong.close();
     Startup(t.library).run();
     for (const char* dir : {"livres/Jaquettes", "Photo_Asupport/Jaquettes",
-                            "Photo_emprunteur/Jaquettes", "Photo_Inventaire/Jaquettes"})
-        QCOMPARE(TestFiles::read(t.paths.path(QString(dir) + "/No_picture.jpg")), reserve);
+                            "Photo_emprunteur/Jaquettes", "Photo_Inventaire/Jaquettes"}) {
+        const QString restored = t.paths.path(QString(dir) + "/No_picture.jpg");
+        QCOMPARE(TestFiles::read(restored), reserve);
+        // Made anew for the owner only, like every other file of the data folder (a
+        // replaced one keeps its own mode).
+        if (QString(dir) != "livres/Jaquettes")
+            QCOMPARE(QFileInfo(restored).permissions(),
+                     QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    }
     QFile::remove(t.paths.path("livres/Jaquettes/No_picture.jpg"));
     // The borrowers' silhouette comes back from the template, not from the covers' picture.
     const QString silhouette = t.paths.path("Photo_emprunteur/No_picture.jpg");
@@ -158,6 +167,43 @@ void TestStartup::fallbackPicturesAreRestored() {
     Startup(t.library).run();
     QCOMPARE(TestFiles::read(t.paths.path("livres/Jaquettes/No_picture.jpg")), reserve);
     QCOMPARE(TestFiles::read(silhouette), shipped);
+}
+
+void TestStartup::clockBehindTheLibraryIsSaid_data() {
+    QTest::addColumn<QString>("journalDate");   // of its last line; empty: no journal
+    QTest::addColumn<QDateTime>("backupStamp"); // invalid: no backup
+    QTest::addColumn<QString>("named");         // the later date the warning names, or none
+    const QDateTime none;
+    QTest::newRow("sound clock") << "24/12/2024" << QDateTime(QDate(2024, 12, 24), QTime(18, 0))
+                                 << "";
+    QTest::newRow("used today") << "25/12/2024" << none << "";
+    QTest::newRow("journal ahead") << "02/01/2025" << none << "02/01/2025";
+    QTest::newRow("backup ahead") << "" << QDateTime(QDate(2025, 12, 24), QTime(18, 0))
+                                  << "24/12/2025";
+}
+
+void TestStartup::clockBehindTheLibraryIsSaid() {
+    QFETCH(QString, journalDate);
+    QFETCH(QDateTime, backupStamp);
+    QFETCH(QString, named);
+    UiTestLibrary t; // its clock says 25/12/2024
+    if (!journalDate.isEmpty())
+        QVERIFY(TextFile::writeLines(
+            t.paths.path("Journal.csv"),
+            {"Type;Date;Code", "Sortie;01/12/2024;978", "Retour;" + journalDate + ";978 [1]"}));
+    if (backupStamp.isValid()) {
+        const QString copy = t.paths.dailyBackupsDir() + "/Test1_01-01-2020_.bib";
+        QVERIFY(TestFiles::write(copy));
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::ReadWrite) &&
+                f.setFileTime(backupStamp, QFileDevice::FileModificationTime));
+    }
+    const QString warning = Startup(t.library).run().clockWarning;
+    if (named.isEmpty()) {
+        QCOMPARE(warning, QString());
+    } else {
+        QVERIFY2(warning.contains("25/12/2024") && warning.contains(named), qPrintable(warning));
+    }
 }
 
 void TestStartup::readOnlyFallbackStays() {

@@ -39,6 +39,7 @@ private slots:
     void failedWritesLeaveTheTargetAndNoTemporary();
     void producerWritesBesideTheUntouchedTarget();
     void copyIsWhole();
+    void filesWrittenTogetherChangeTogether();
     void staleTemporaries_data();
     void staleTemporaries();
 };
@@ -149,6 +150,27 @@ void TestAtomicFile::copyIsWhole() {
     QVERIFY(AtomicFile::copy(dir.path() + "/Test1.bib", dir.path() + "/copie.bib"));
     QCOMPARE(TestFiles::read(dir.path() + "/copie.bib"), content);
     QCOMPARE(modeOf(dir.path() + "/copie.bib"), 0600);
+}
+
+void TestAtomicFile::filesWrittenTogetherChangeTogether() {
+    QTemporaryDir dir;
+    const QString list = dir.path() + "/hors_connexion.csv";
+    const QString barcodes = dir.path() + "/ISBN.txt";
+    QVERIFY(TestFiles::write(list, "old list"));
+    QVERIFY(TestFiles::write(barcodes, "old barcodes"));
+    QVERIFY(AtomicFile::writeTogether({{list, "new list"}, {barcodes, "new barcodes"}}));
+    QCOMPARE(TestFiles::read(list), QByteArray("new list"));
+    QCOMPARE(TestFiles::read(barcodes), QByteArray("new barcodes"));
+
+    // The second cannot be written: the first is not replaced either, nothing is left over.
+    QVERIFY(QFile::remove(barcodes));
+    QVERIFY(QDir().mkpath(barcodes));
+    const QStringList before = entries(dir.path());
+    const Outcome failed = AtomicFile::writeTogether({{list, "newer list"}, {barcodes, "x"}});
+    QVERIFY(!failed);
+    QVERIFY(failed.text().contains(barcodes));
+    QCOMPARE(TestFiles::read(list), QByteArray("new list"));
+    QCOMPARE(entries(dir.path()), before);
 }
 
 void TestAtomicFile::staleTemporaries_data() {

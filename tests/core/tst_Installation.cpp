@@ -21,7 +21,7 @@ class TestInstallation : public QObject {
     Q_OBJECT
 private slots:
     void templateCopyAddsOnlyMissingFiles();
-    void foldersForTheOwnerReferenceFilesReadable();
+    void everythingForTheOwnerOnly();
     void aFileInThePlaceOfTheDataFolderFails();
 };
 
@@ -48,7 +48,7 @@ void TestInstallation::templateCopyAddsOnlyMissingFiles() {
     QCOMPARE(Installation::prepare(paths).copied, 0);
 }
 
-void TestInstallation::foldersForTheOwnerReferenceFilesReadable() {
+void TestInstallation::everythingForTheOwnerOnly() {
     QTemporaryDir tmpl;
     QVERIFY(TestFiles::write(tmpl.path() + "/GENRE.TXT", "Roman\r\n"));
     QVERIFY(TestFiles::write(tmpl.path() + "/Reserve/No_picture.jpg", "jpeg"));
@@ -59,8 +59,9 @@ void TestInstallation::foldersForTheOwnerReferenceFilesReadable() {
     QCOMPARE(modeOf(paths.dataDir()), 0700);
     for (const QString& folder : AppPaths::folders())
         QCOMPARE(modeOf(paths.path(folder)), 0700);
-    QCOMPARE(modeOf(paths.path("GENRE.TXT")), 0644);
-    QCOMPARE(modeOf(paths.path("Reserve/No_picture.jpg")), 0644);
+    // Like every other file of the data folder, whatever the template's own modes.
+    QCOMPARE(modeOf(paths.path("GENRE.TXT")), 0600);
+    QCOMPARE(modeOf(paths.path("Reserve/No_picture.jpg")), 0600);
     QCOMPARE(QDir(paths.path("Reserve"))
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"No_picture.jpg"});
