@@ -111,17 +111,18 @@ OverdueReminders::Result OverdueReminders::send(const Plan& plan, Progress* prog
 void OverdueReminders::run(const LoanLists::Filter& filter,
                            const std::function<bool(const Plan&)>& confirm, Progress* progress) {
     Prompter& prompter = m_library.prompter();
+    // The school's own program sends with the same account: it is checked first either way.
+    prompter.info(accountMessage());
+    if (!accountReady()) {
+        prompter.warn(accountMessage());
+        return;
+    }
     const QString program = m_library.settings().groupedMailProgram.trimmed();
     if (!program.isEmpty()) {
         // The school's own program reads the overdue file: it is written first.
         LoanLists(m_library).write(LoanLists::Kind::OverdueText, filter).check();
         if (!m_library.opener().startProgram(program))
             prompter.error(QStringLiteral("Le programme %1 ne peut pas être lancé.").arg(program));
-        return;
-    }
-    prompter.info(accountMessage());
-    if (!accountReady()) {
-        prompter.warn(accountMessage());
         return;
     }
     const Plan planned = plan(filter);

@@ -171,10 +171,21 @@ void TestListsPanel::remindersBySchoolProgramOrRefused() {
     QCOMPARE(t.prompter.texts(),
              (QStringList{OverdueReminders::accountMessage(), OverdueReminders::accountMessage()}));
     QVERIFY(!asked);
-    // The school's own program: started, with the overdue file written for it.
+    // The school's own program sends with the same account: refused the same way.
     t.library.settings().groupedMailProgram = "/usr/local/bin/envoi-rappels";
+    t.prompter.clear();
     reminders.run(
         {}, [&asked](const OverdueReminders::Plan&) { return asked = true; }, nullptr);
+    QCOMPARE(t.prompter.texts(),
+             (QStringList{OverdueReminders::accountMessage(), OverdueReminders::accountMessage()}));
+    QVERIFY(t.opener.programs.isEmpty());
+    QVERIFY(!QFile::exists(t.paths.path("Livres_Retard_.csv")));
+    // With the account filled: told once, then started with the overdue file written for it.
+    t.library.settings().mailPassword = "Mot2Passe-secret";
+    t.prompter.clear();
+    reminders.run(
+        {}, [&asked](const OverdueReminders::Plan&) { return asked = true; }, nullptr);
+    QCOMPARE(t.prompter.texts(), QStringList{OverdueReminders::accountMessage()});
     QCOMPARE(t.opener.programs, QList<QStringList>{{"/usr/local/bin/envoi-rappels"}});
     QVERIFY(QFile::exists(t.paths.path("Livres_Retard_.csv")));
     QVERIFY(!asked);
