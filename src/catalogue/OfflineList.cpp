@@ -5,6 +5,7 @@
 #include "core/AtomicFile.h"
 #include "core/Library.h"
 #include "core/TextFile.h"
+#include "core/TextUtils.h"
 #include "db/Statement.h"
 
 #include <QFileInfo>
@@ -63,11 +64,12 @@ Outcome OfflineList::exportCodes(Library& library) {
     QStringList codes, barcodes;
     Statement books(library.db(), QStringLiteral("SELECT Isbn13, CodeBarres FROM Table1 "
                                                  "WHERE Type = 'LIVRE' ORDER BY NumLivre"));
+    // One code a line: a line break stored in a code would make two.
     while (books.next()) {
         if (!books.text(0).trimmed().isEmpty())
-            codes << books.text(0);
+            codes << TextUtils::controlsToBlanks(books.text(0));
         if (!books.text(1).trimmed().isEmpty())
-            barcodes << books.text(1);
+            barcodes << TextUtils::controlsToBlanks(books.text(1));
     }
     // Read together by the offline look-up: both renamed only once both are whole.
     return AtomicFile::writeTogether(

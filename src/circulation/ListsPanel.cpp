@@ -194,6 +194,11 @@ LoanLists::Filter ListsPanel::filter() {
 void ListsPanel::zeroLoans() {
     runGuarded(m_library.prompter(), [this] {
         m_library.setListsClass(classChoice->currentText().trimmed());
+        if (m_library.listsClass().isEmpty()) {
+            m_library.prompter().warn(ZeroLoans::noClassMessage());
+            classChoice->setFocus();
+            return;
+        }
         ZeroLoans list(m_library);
         list.write(m_library.listsClass()).check();
         showPage(list.pagePath());

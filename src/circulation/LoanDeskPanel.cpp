@@ -292,6 +292,10 @@ void LoanDeskPanel::zeroLoans() {
         return;
     }
     runGuarded(m_library.prompter(), [this] {
+        if (m_library.listsClass().trimmed().isEmpty()) {
+            m_library.prompter().warn(ZeroLoans::noClassMessage());
+            return;
+        }
         ZeroLoans list(m_library);
         list.write(m_library.listsClass()).check();
         m_library.prompter().info(list.doneMessage());

@@ -6,10 +6,12 @@
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
 #include "core/Library.h"
+#include "core/MailSender.h"
 #include "core/PictureFiles.h"
 #include "core/PrivateFolder.h"
 #include "core/TextFile.h"
 #include "core/TextIds.h"
+#include "core/TextUtils.h"
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "db/Values.h"
@@ -22,7 +24,7 @@ namespace {
 using Kind = LoanLists::Kind;
 
 QString esc(const QString& text) {
-    return text.toHtmlEscaped();
+    return TextUtils::controlsToBlanks(text).toHtmlEscaped();
 }
 
 // A path of the data folder as a page names it: each part percent-encoded, then escaped.
@@ -58,12 +60,18 @@ QString LoanLists::isbn10(const QString& isbn13) {
     return Codes::isbn13To10(code).value_or(QString());
 }
 
-QString LoanLists::mailOf(const QString& stored) {
+LoanLists::MailValue LoanLists::mailOf(const QString& stored) {
     QString mail = stored.trimmed();
-    while (mail.startsWith(QLatin1Char('@')) || mail.startsWith(QLatin1Char('&')))
+    bool recordMark = false;
+    while (mail.startsWith(QLatin1Char('@')) || mail.startsWith(QLatin1Char('&'))) {
+        recordMark = recordMark || mail.startsWith(QLatin1Char('@'));
         mail.remove(0, 1);
-    const qsizetype at = mail.indexOf(QLatin1Char('@'));
-    return at > 0 && at < mail.size() - 1 ? mail : QString();
+    }
+    if (!mail.contains(QLatin1Char('@')))
+        return {};
+    if (recordMark || !MailSender::isPlainAddress(mail))
+        return {QString(), true};
+    return {mail, false};
 }
 
 QString LoanLists::pageHead(const QString& title, const QString& heading, const QString& site,
@@ -138,10 +146,13 @@ QList<LoanLists::Overdue> LoanLists::overdue(const Filter& filter) const {
     const QDate today = m_library.clock().today();
     const QString classe = filter.classe.trimmed();
     QList<Overdue> kept;
-    for (const Item& item : rows(Kind::OverdueText, filter))
-        if (isOverdue(item.DateRetour, today) &&
-            (classe.isEmpty() || item.EmpClasse.trimmed() == classe))
-            kept.append({item, mailOf(item.Photo_rangement)});
+    for (const Item& item : rows(Kind::OverdueText, filter)) {
+        if (!isOverdue(item.DateRetour, today) ||
+            (!classe.isEmpty() && item.EmpClasse.trimmed() != classe))
+            continue;
+        const MailValue mail = mailOf(item.Photo_rangement);
+        kept.append({item, mail.address, mail.toCheck});
+    }
     return kept;
 }
 
@@ -240,9 +251,8 @@ Outcome LoanLists::write(Kind kind, const Filter& filter) {
             const QString isbn = isbnValue(item);
             const QString due = date(item.DateRetour);
             // The semicolon file lists every row; the class narrows the page only.
-            csv << QStringList{item.EmpNom, item.EmpPrenom, item.EmpClasse,           number,
-                               item.Titre,  book,           QLatin1Char('\'') + isbn, due}
-                       .join(QLatin1Char(';'));
+            csv << TextUtils::csvLine({item.EmpNom, item.EmpPrenom, item.EmpClasse, number,
+                                       item.Titre, book, QLatin1Char('\'') + isbn, due});
             if (!keptByClass(item))
                 continue;
             page += QStringLiteral("<tr><td></td><td></td></td><td width=\"900\"><p><b>") +
@@ -307,18 +317,9 @@ Outcome LoanLists::write(Kind kind, const Filter& filter) {
         const Item& item = late.item;
         const QString isbn = QLatin1Char('\'') + isbnValue(item);
         const QString due = date(item.DateRetour);
-        csv << QStringList{item.Titre,
-                           isbn,
-                           item.Auteur,
-                           item.Genre,
-                           item.LieuRangement,
-                           item.EmpNom,
-                           item.EmpPrenom,
-                           item.EmpClasse,
-                           due,
-                           late.mail,
-                           item.Images}
-                   .join(QLatin1Char(';'));
+        csv << TextUtils::csvLine({item.Titre, isbn, item.Auteur, item.Genre, item.LieuRangement,
+                                   item.EmpNom, item.EmpPrenom, item.EmpClasse, due, late.mail,
+                                   item.Images});
         if (!pictures) {
             page += QStringLiteral("<tr><td></td><td></td></td><td width=\"900\"><p><b>") +
                     esc(item.Titre) + QStringLiteral("</b>; ") +
@@ -349,13 +350,12 @@ Outcome LoanLists::write(Kind kind, const Filter& filter) {
                 QLatin1Char(' ') + esc(item.EmpNom) + QLatin1Char(' ') + esc(item.EmpPrenom) +
                 QLatin1Char(' ') + esc(item.EmpClasse);
         if (!late.mail.isEmpty()) {
-            const auto encoded = [](const QString& text, const QByteArray& keep = {}) {
-                return QString::fromLatin1(QUrl::toPercentEncoding(text, keep));
-            };
-            const QString href =
-                QStringLiteral("mailto:") + encoded(late.mail, "@") + QStringLiteral("?subject=") +
-                encoded(QStringLiteral("Livre en retard")) + QStringLiteral("&body=") +
-                encoded(before + item.Titre + QLatin1Char(' ') + between + due);
+            using TextUtils::linkValue;
+            const QString href = QStringLiteral("mailto:") + linkValue(late.mail, "@") +
+                                 QStringLiteral("?subject=") +
+                                 linkValue(QStringLiteral("Livre en retard")) +
+                                 QStringLiteral("&body=") +
+                                 linkValue(before + item.Titre + QLatin1Char(' ') + between + due);
             page += QStringLiteral("</p><p><a href=\"%1\" target=\"_blank\">%2</a>")
                         .arg(esc(href), esc(late.mail));
         }

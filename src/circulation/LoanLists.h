@@ -28,10 +28,16 @@ public:
         QString number;   // an Isbn13
     };
 
+    // The mail a copy carries: one checked address, or a value to be put right.
+    struct MailValue {
+        QString address;      // empty when there is none to use
+        bool toCheck = false; // an "@" is there, but not one plain address
+    };
     // An overdue copy as the reminders need it.
     struct Overdue {
         Item item;
-        QString mail; // empty when the copy carries none
+        QString mail; // one checked address; empty when the copy carries none or one to check
+        bool mailToCheck = false;
     };
 
     explicit LoanLists(Library& library) : m_library(library) {}
@@ -64,9 +70,10 @@ public:
     static QString isbnValue(const Item& item);
     // The ISBN-10 of a 13-digit code; empty for anything else.
     static QString isbn10(const QString& isbn13);
-    // A mail address as copies carry it: leading "@" and "&" marks dropped; empty unless an
-    // "@" stands inside it.
-    static QString mailOf(const QString& stored);
+    // A mail address as copies carry it, leading "@" and "&" marks of the shared base dropped.
+    // The "@" mark only ever goes before a value without an address, so an address after it,
+    // several addresses or a misshapen one are to be checked rather than mailed.
+    static MailValue mailOf(const QString& stored);
     // The head every list page starts with, and its end.
     static QString pageHead(const QString& title, const QString& heading, const QString& site,
                             bool pictures = false);

@@ -6,6 +6,7 @@
 #include "core/Opener.h"
 #include "core/Progress.h"
 #include "core/Prompter.h"
+#include "core/TextUtils.h"
 #include "db/Values.h"
 
 #include <QMap>
@@ -15,6 +16,7 @@ QStringList OverdueReminders::Plan::preview() const {
     for (const Reminder& r : reminders)
         lines << QStringLiteral("%1 <%2> : %3")
                      .arg(r.name, r.mail, r.titles.join(QStringLiteral(" ; ")));
+    lines << toCheck;
     for (const QString& name : withoutMail)
         lines << QStringLiteral("%1 : pas d'adresse mail, pas de rappel").arg(name);
     return lines;
@@ -52,8 +54,17 @@ OverdueReminders::Plan OverdueReminders::plan(const LoanLists::Filter& filter) c
     QMap<qint64, QString> late;   // borrowers without an address
     for (const LoanLists::Overdue& o : lists.overdue(filter)) {
         const Item& item = o.item;
-        const QString name =
-            QStringLiteral("%1 %2 (%3)").arg(item.EmpNom, item.EmpPrenom, item.EmpClasse);
+        // Shown on a terminal and in messages: cleaned once here.
+        const QString name = TextUtils::controlsToBlanks(
+            QStringLiteral("%1 %2 (%3)").arg(item.EmpNom, item.EmpPrenom, item.EmpClasse));
+        if (o.mailToCheck) {
+            const QString line =
+                QStringLiteral("%1 <%2> : adresse à vérifier")
+                    .arg(name, TextUtils::controlsToBlanks(item.Photo_rangement.trimmed()));
+            if (!plan.toCheck.contains(line))
+                plan.toCheck << line;
+            continue;
+        }
         if (o.mail.isEmpty()) {
             late.insert(item.NumEmprunteur, name);
             continue;
@@ -70,7 +81,8 @@ OverdueReminders::Plan OverdueReminders::plan(const LoanLists::Filter& filter) c
         }
         Reminder& r = plan.reminders[*at];
         const QString due = Values::dateText(item.DateRetour);
-        r.titles << QStringLiteral("%1 (retour prévu le %2)").arg(item.Titre, due);
+        r.titles << QStringLiteral("%1 (retour prévu le %2)")
+                        .arg(TextUtils::controlsToBlanks(item.Titre), due);
         r.body += before + item.Titre + QLatin1Char(' ') + between + due + QStringLiteral("\n");
     }
     for (auto it = late.cbegin(); it != late.cend(); ++it)
@@ -101,8 +113,10 @@ OverdueReminders::Result OverdueReminders::send(const Plan& plan, Progress* prog
         if (sent)
             ++result.sent;
         else
-            result.failures << QStringLiteral("%1 <%2> : %3").arg(r.name, r.mail, sent.text());
+            result.failures << TextUtils::controlsToBlanks(
+                QStringLiteral("%1 <%2> : %3").arg(r.name, r.mail, sent.text()));
     }
+    result.failures << plan.toCheck;
     if (progress)
         progress->finish();
     return result;
@@ -111,6 +125,12 @@ OverdueReminders::Result OverdueReminders::send(const Plan& plan, Progress* prog
 void OverdueReminders::run(const LoanLists::Filter& filter,
                            const std::function<bool(const Plan&)>& confirm, Progress* progress) {
     Prompter& prompter = m_library.prompter();
+    // The school's own program sends with the same account: it is checked first either way.
+    prompter.info(accountMessage());
+    if (!accountReady()) {
+        prompter.warn(accountMessage());
+        return;
+    }
     const QString program = m_library.settings().groupedMailProgram.trimmed();
     if (!program.isEmpty()) {
         // The school's own program reads the overdue file: it is written first.
@@ -119,16 +139,16 @@ void OverdueReminders::run(const LoanLists::Filter& filter,
             prompter.error(QStringLiteral("Le programme %1 ne peut pas être lancé.").arg(program));
         return;
     }
-    prompter.info(accountMessage());
-    if (!accountReady()) {
-        prompter.warn(accountMessage());
-        return;
-    }
     const Plan planned = plan(filter);
     if (planned.reminders.isEmpty()) {
-        prompter.info(planned.withoutMail.isEmpty()
-                          ? QStringLiteral("Aucun livre en retard : aucun rappel à envoyer.")
-                          : QStringLiteral("Aucun des emprunteurs en retard n'a d'adresse mail."));
+        if (!planned.toCheck.isEmpty())
+            prompter.warn(QStringLiteral("Aucun rappel à envoyer. Adresses à vérifier :\n") +
+                          planned.toCheck.join(QLatin1Char('\n')));
+        else
+            prompter.info(
+                planned.withoutMail.isEmpty()
+                    ? QStringLiteral("Aucun livre en retard : aucun rappel à envoyer.")
+                    : QStringLiteral("Aucun des emprunteurs en retard n'a d'adresse mail."));
         return;
     }
     if (!confirm(planned))

@@ -26,6 +26,7 @@ public:
     struct Plan {
         QList<Reminder> reminders;
         QStringList withoutMail; // borrowers late but without an address
+        QStringList toCheck;     // "name <value> : adresse à vérifier", never mailed
         // One line per mail, then those who get none.
         QStringList preview() const;
     };
@@ -40,7 +41,8 @@ public:
 
     // The mails the overdue list of `filter` gives; nothing is sent.
     Plan plan(const LoanLists::Filter& filter) const;
-    // Sends each mail of `plan`; a failure does not stop the others.
+    // Sends each mail of `plan`; a failure does not stop the others. The addresses to check
+    // are among the failures.
     Result send(const Plan& plan, Progress* progress = nullptr) const;
     // The account must be filled; the message when it is not.
     bool accountReady() const;

@@ -6,6 +6,7 @@
 #include "core/Library.h"
 #include "core/TextFile.h"
 #include "core/TextIds.h"
+#include "core/TextUtils.h"
 #include "db/Statement.h"
 #include "db/Values.h"
 
@@ -21,19 +22,26 @@ QString ZeroLoans::pagePath() const {
     return m_library.paths().path(AppPaths::OverduePage);
 }
 
+QString ZeroLoans::noClassMessage() {
+    return QStringLiteral("Choisissez d'abord une classe dans la liste « Classes » : « 0 livre » "
+                          "donne les élèves d'une classe qui n'ont rien emprunté aujourd'hui.");
+}
+
 Outcome ZeroLoans::write(const QString& classe) {
+    m_names.clear();
+    // Every borrower without a class would make an empty page that looks like an answer.
+    if (classe.trimmed().isEmpty())
+        return Outcome::failure(noClassMessage());
     const QString today = Values::dateText(m_library.clock().today());
     Statement pupils(m_library.db(),
                      QStringLiteral("SELECT EmpNom, EmpPrenom, Classe, NumINE FROM Emprunteurs "
                                     "WHERE Classe = ? ORDER BY NumEmprunteur"));
     pupils.bind({classe.trimmed()});
-    m_names.clear();
     QString rows;
     while (pupils.next()) {
         if (pupils.text(3).trimmed() == today)
             continue; // borrowed today
-        const QString line =
-            pupils.text(0) + QLatin1Char(';') + pupils.text(1) + QLatin1Char(';') + pupils.text(2);
+        const QString line = TextUtils::csvLine({pupils.text(0), pupils.text(1), pupils.text(2)});
         m_names << line;
         rows += line.toHtmlEscaped() + QStringLiteral("<br>");
     }

@@ -14,8 +14,10 @@ public:
     explicit ZeroLoans(Library& library) : m_library(library) {}
 
     // Writes both files for `classe`; the pupils listed are in `names` ("EmpNom;EmpPrenom;
-    // Classe"), table order.
+    // Classe"), table order. Without a class nothing is written (see noClassMessage).
     Outcome write(const QString& classe);
+    // What the desk says when no class is chosen.
+    static QString noClassMessage();
     QStringList names() const { return m_names; }
     QString listPath() const;
     QString pagePath() const;

@@ -1,10 +1,12 @@
 #include "core/BatchPrompter.h"
 
+#include "core/TextUtils.h"
+
 #include <cstdio>
 
 namespace {
 void print(FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputs(TextUtils::terminalText(text).toLocal8Bit().constData(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
 }

@@ -54,6 +54,9 @@ Outcome CurlUpload::send(CURL* curl, const QByteArray& bytes, int connectSeconds
     QString detail = QString::fromLocal8Bit(*message ? message : curl_easy_strerror(code));
     if (code == CURLE_OPERATION_TIMEDOUT)
         detail = QStringLiteral("pas de réponse dans le délai ; ") + detail;
+    else if (code == CURLE_USE_SSL_FAILED)
+        detail = QStringLiteral("le serveur ne propose pas de connexion chiffrée (TLS) : rien n'a "
+                                "été envoyé, ni l'identifiant ni le mot de passe");
     // A server may echo what it was sent.
     if (!password.isEmpty())
         detail.replace(password, QStringLiteral("****"));

@@ -1,6 +1,7 @@
 #include "core/FtpUpload.h"
 
 #include "core/CurlUpload.h"
+#include "core/TextUtils.h"
 
 #include <QUrl>
 
@@ -11,15 +12,33 @@ FtpUpload::Address refused(const QString& why) {
     return a;
 }
 
-// Each folder of the name encoded apart, so that "#", "?" or "%" stay part of the name.
-// Control characters would end the FTP command; ".." would leave the folder it was meant for.
+// A character a plain file name may hold on any system the site may sit on: not the other
+// systems' separators ("\\" would climb out as "..\\" on a Windows server), not what their
+// names forbid, no control or invisible formatting character.
+bool plainNameCharacter(QChar c) {
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        return !QStringLiteral("\\:*?\"<>|").contains(c);
+    }
+}
+
+// Each folder of the name encoded apart, so that "#" or "%" stay part of the name. Control
+// characters would end the FTP command; ".." would leave the folder it was meant for.
 QByteArray encodedPath(const QString& name) {
     QByteArrayList parts;
     for (const QString& part : name.split(QLatin1Char('/'))) {
         if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
             return {};
         for (const QChar c : part)
-            if (c.category() == QChar::Other_Control)
+            if (!plainNameCharacter(c))
                 return {};
         parts << QUrl::toPercentEncoding(part);
     }
@@ -58,7 +77,7 @@ FtpUpload::Address FtpUpload::address(const FtpTarget& target) {
     const QByteArray path = encodedPath(target.remoteName.trimmed());
     if (path.isEmpty())
         return refused(QStringLiteral("Nom de fichier refusé pour le serveur FTP : « %1 »")
-                           .arg(target.remoteName));
+                           .arg(TextUtils::controlsToBlanks(target.remoteName)));
 
     QUrl server;
     server.setScheme(QStringLiteral("ftp"));

@@ -1,6 +1,7 @@
 #include "core/MailSender.h"
 
 #include "core/CurlUpload.h"
+#include "core/TextUtils.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -14,20 +15,6 @@ MailSender::Address refused(const QString& why) {
     return a;
 }
 
-// An address as both the envelope and the headers take it bare: printable ASCII, one "@" with
-// something on each side, and nothing that would end a line, an angle address or a list.
-bool plainAddress(const QString& address) {
-    const qsizetype at = address.indexOf(QLatin1Char('@'));
-    if (at <= 0 || at == address.size() - 1 || address.count(QLatin1Char('@')) != 1)
-        return false;
-    for (const QChar c : address) {
-        const char16_t u = c.unicode();
-        if (u <= 0x20 || u >= 0x7f || u == '<' || u == '>' || u == ',' || u == ';' || u == '"')
-            return false;
-    }
-    return true;
-}
-
 struct Envelope {
     QStringList to;
     QString refusal;
@@ -36,24 +23,24 @@ struct Envelope {
 Envelope envelope(const MailAccount& account, const Mail& mail) {
     Envelope e;
     const QString from = account.from.trimmed();
-    if (!plainAddress(from)) {
-        e.refusal = QStringLiteral("Adresse d'expéditeur incorrecte : « %1 »").arg(account.from);
+    if (!MailSender::isPlainAddress(from)) {
+        e.refusal = QStringLiteral("Adresse d'expéditeur incorrecte : « %1 »")
+                        .arg(TextUtils::controlsToBlanks(account.from));
         return e;
     }
-    static const QRegularExpression separators(QStringLiteral("[,;]"));
-    for (const QString& part : mail.to.split(separators)) {
-        const QString address = part.trimmed();
-        if (address.isEmpty())
-            continue;
-        if (!plainAddress(address)) {
-            e.refusal = QStringLiteral("Adresse de destinataire incorrecte : « %1 »").arg(address);
-            return e;
-        }
-        e.to << address;
-    }
-    if (e.to.isEmpty())
+    // One recipient: "a@x.fr, b@y.fr" would send a reminder to someone nobody chose.
+    const QString address = mail.to.trimmed();
+    if (address.isEmpty()) {
         e.refusal = QStringLiteral("Aucun destinataire n'est indiqué.");
-    else if (mail.subject.contains(QLatin1Char('\r')) || mail.subject.contains(QLatin1Char('\n')))
+        return e;
+    }
+    if (!MailSender::isPlainAddress(address)) {
+        e.refusal = QStringLiteral("Adresse de destinataire incorrecte : « %1 »")
+                        .arg(TextUtils::controlsToBlanks(address));
+        return e;
+    }
+    e.to << address;
+    if (mail.subject.contains(QLatin1Char('\r')) || mail.subject.contains(QLatin1Char('\n')))
         e.refusal = QStringLiteral("L'objet du courriel ne peut pas tenir sur plusieurs lignes.");
     return e;
 }
@@ -152,11 +139,31 @@ QByteArray compose(const MailAccount& account, const Mail& mail, const QDateTime
            "\r\n" +
            body;
 }
+// "localhost", 127.x.x.x or ::1, as QUrl leaves a host.
+bool isLoopback(const QString& host) {
+    static const QRegularExpression v4(
+        QStringLiteral("^127(\\.(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])){3}$"));
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           host == QLatin1String("::1") || v4.match(host).hasMatch();
+}
+
 // A host as shown in a message: never what a login before "@" may hold.
 QString shown(const QString& host) {
     return host.mid(host.lastIndexOf(QLatin1Char('@')) + 1);
 }
 } // namespace
+
+bool MailSender::isPlainAddress(const QString& address) {
+    const qsizetype at = address.indexOf(QLatin1Char('@'));
+    if (at <= 0 || at == address.size() - 1 || address.count(QLatin1Char('@')) != 1)
+        return false;
+    for (const QChar c : address) {
+        const char16_t u = c.unicode();
+        if (u <= 0x20 || u >= 0x7f || u == '<' || u == '>' || u == ',' || u == ';' || u == '"')
+            return false;
+    }
+    return true;
+}
 
 MailSender::Address MailSender::address(const MailAccount& account) {
     QString host = account.server.trimmed();
@@ -183,20 +190,19 @@ MailSender::Address MailSender::address(const MailAccount& account) {
 
     Address a;
     int port = url.port();
-    if (scheme == QLatin1String("smtps")) {
+    if (scheme == QLatin1String("smtps"))
         port = port < 0 ? 465 : port;
-    } else if (scheme == QLatin1String("smtp")) {
+    else if (scheme == QLatin1String("smtp"))
         port = port < 0 ? 25 : port;
-    } else if (port < 0 || port == 587) {
-        // The submission port: the password never goes in clear there.
+    else if (port < 0)
         port = 587;
-        a.tlsRequired = true;
-    } else if (port == 465) {
+    else if (port == 465)
         scheme = QStringLiteral("smtps");
-    }
     if (scheme.isEmpty())
         scheme = QStringLiteral("smtp");
-    a.tlsRequired = a.tlsRequired || scheme == QLatin1String("smtps");
+    // The password never goes in clear: a server without STARTTLS is left before the login.
+    // A relay on this machine (tests, a local MTA) has no wire to protect.
+    a.tlsRequired = scheme == QLatin1String("smtps") || !isLoopback(url.host());
     QUrl server;
     server.setScheme(scheme);
     server.setHost(url.host());

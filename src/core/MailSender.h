@@ -6,9 +6,9 @@
 #include <QDateTime>
 #include <QString>
 
-// The school's mail account. `server` is "host" (submission port 587, STARTTLS required),
-// "host:465" or "smtps://host[:port]" (TLS from the start), "host:port" or
-// "smtp://host[:port]" (STARTTLS used when the server offers it; port 25 by default).
+// The school's mail account. `server` is "host" (submission port 587), "host:port" or
+// "smtp://host[:port]" (port 25 by default), all with STARTTLS required, or "host:465" or
+// "smtps://host[:port]" (TLS from the start). Only a relay on the loopback may go without TLS.
 struct MailAccount {
     QString server;
     QString login; // empty: no login
@@ -18,7 +18,7 @@ struct MailAccount {
     int totalSeconds = 60;
 };
 
-// `to` holds one address, or several separated by "," or ";".
+// `to` holds exactly one address: a value holding several is refused, never split.
 struct Mail {
     QString to;
     QString subject;
@@ -31,10 +31,14 @@ public:
     // What `account.server` comes down to, or why it cannot be used (then `url` is empty).
     struct Address {
         QByteArray url;           // smtp://host:port or smtps://host:port
-        bool tlsRequired = false; // STARTTLS on smtp://; always true for smtps://
+        bool tlsRequired = false; // false only for a relay on the loopback
         QString refusal;          // French
     };
     static Address address(const MailAccount& account);
+
+    // One address as both the envelope and the headers take it bare: printable ASCII, one "@"
+    // with something on each side, no blank, no angle bracket, no list separator.
+    static bool isPlainAddress(const QString& address);
 
     // Sends `mail`, dated `date` (now when invalid). Nothing is sent when an address or the
     // subject is refused. A failure names the recipient and the server, with the library's own

@@ -1,6 +1,7 @@
 #include "core/TextUtils.h"
 
 #include <QFileInfo>
+#include <QUrl>
 #include <cmath>
 
 namespace TextUtils {
@@ -29,9 +30,36 @@ QString replaceAll(const QString& text, const QString& pattern, const QString& r
 QString controlsToBlanks(const QString& text) {
     QString out = text;
     for (QChar& c : out)
-        if (c.unicode() < 32)
+        if ((c.unicode() < 32 && c != QLatin1Char('\t')) || c.unicode() == 0x7f)
             c = QLatin1Char(' ');
     return out;
+}
+
+QString terminalText(const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = controlsToBlanks(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString csvValue(const QString& text) {
+    QString value = controlsToBlanks(text);
+    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"')))
+        return value;
+    value.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + value + QLatin1Char('"');
+}
+
+QString csvLine(const QStringList& values) {
+    QStringList cells;
+    cells.reserve(values.size());
+    for (const QString& value : values)
+        cells << csvValue(value);
+    return cells.join(QLatin1Char(';'));
+}
+
+QString linkValue(const QString& text, const QByteArray& keep) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(controlsToBlanks(text), keep));
 }
 
 QString foldAccentedLetters(const QString& text) {

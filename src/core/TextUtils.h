@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Small text routines shared by the whole program.
@@ -12,8 +14,21 @@ namespace TextUtils {
 // since repeating it need not end. An empty pattern changes nothing.
 QString replaceAll(const QString& text, const QString& pattern, const QString& replacement);
 
-// Every character below code 32 (CR, LF, tab included) becomes a blank; the length is kept.
+// The cleaning of every value written to a terminal, a page, a CSV file or a link: control
+// characters (below code 32 except tab, and DEL) become a blank; the length is kept.
 QString controlsToBlanks(const QString& text);
+
+// Text for a terminal: each line cleaned, the line breaks (LF) kept.
+QString terminalText(const QString& text);
+
+// A value of a semicolon file: cleaned, and written between double quotes with its own quotes
+// doubled when it holds ";" or a double quote, so that no value shifts or splits a line.
+QString csvValue(const QString& text);
+// Values made into one line of a semicolon file.
+QString csvLine(const QStringList& values);
+
+// A value put in a link (mailto:, query): cleaned, then percent-encoded but for `keep`.
+QString linkValue(const QString& text, const QByteArray& keep = {});
 
 // The 53 accented letters of French, Spanish and Portuguese names folded to plain letters
 // (À..Å, Ò..Ø, È..Ë, Ç, Ì..Ï, Ù..Ü, ÿ, Ñ in both cases where they exist). Other letters

@@ -1,5 +1,7 @@
 #include "ui/Workbench.h"
 
+#include "core/TextUtils.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -66,12 +68,21 @@ bool Workbench::toolbarVisible(const Command& command, Role role) {
     return false;
 }
 
+namespace {
+// Values from the database or a file reach the terminal here: line by line cleaned, so that
+// none moves the cursor, clears the screen or ends the text early (a NUL would).
+void print(const QString& text, FILE* to) {
+    const QByteArray bytes = (TextUtils::terminalText(text) + QLatin1Char('\n')).toLocal8Bit();
+    std::fputs(bytes.constData(), to);
+}
+} // namespace
+
 void Workbench::Invocation::out(const QString& text) const {
-    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+    print(text, stdout);
 }
 
 void Workbench::Invocation::err(const QString& text) const {
-    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    print(text, stderr);
 }
 
 std::optional<int> Workbench::Invocation::intValue(const QString& option, int fallback, int min,

@@ -1,4 +1,5 @@
 #include "catalogue/OfflineList.h"
+#include "db/ItemStore.h"
 #include "support/Files.h"
 #include "support/TestLibrary.h"
 #include "support/TestRegistry.h"
@@ -14,6 +15,7 @@ private slots:
     void unusableLinesOnTheWay();
     void missingFile();
     void typedLinesAreAppended();
+    void exportedCodesKeepOneALine();
 };
 
 namespace {
@@ -113,6 +115,19 @@ void TestOfflineList::typedLinesAreAppended() {
     QVERIFY(OfflineList::holdsCodes(t.paths));
     QVERIFY(TestFiles::write(t.file, "\r\n \r\n"));
     QVERIFY(!OfflineList::holdsCodes(t.paths));
+}
+
+void TestOfflineList::exportedCodesKeepOneALine() {
+    List t;
+    Item item;
+    item.Titre = "T";
+    item.Type = "LIVRE";
+    item.Isbn13 = "97820\r\n70612758";
+    item.CodeBarres = QString("*1") + QChar(0) + "*";
+    ItemStore::insert(t.db, item);
+    QVERIFY(OfflineList::exportCodes(t.library));
+    QCOMPARE(TestFiles::read(t.file), QByteArray("97820  70612758\r\n"));
+    QCOMPARE(TestFiles::read(t.paths.path("ISBN.txt")), QByteArray("*1 *\r\n"));
 }
 
 PRETALIS_TEST(TestOfflineList)

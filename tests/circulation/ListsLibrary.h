@@ -21,7 +21,7 @@ public:
         borrower("MARTIN", "Zoé", "CM1");
         borrower("ROUX", "Évelyne-Marie", "");
         lend(copy("Tom & Jerry <1>", "9782070612758", "9782070612758.jpg"), 1, "DUPONT", "Léa",
-             "CM2", QDate(2024, 3, 4), "@lea@example.org");
+             "CM2", QDate(2024, 3, 4), "&lea@example.org");
         lend(copy("Germinal", "9782253004226", "9782253004226.jpg"), 2, "MARTIN", "Zoé", "CM1",
              QDate(2024, 3, 5), "");
         lend(copy("Le pays des contes", "9782070000001", "couverture_du_pays_des_contes.jpg"), 3,

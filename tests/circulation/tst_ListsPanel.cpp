@@ -1,6 +1,7 @@
 #include "circulation/ListsLibrary.h"
 #include "circulation/ListsPanel.h"
 #include "circulation/OverdueReminders.h"
+#include "circulation/ZeroLoans.h"
 #include "core/TextIds.h"
 #include "support/FtpServer.h"
 #include "support/Program.h"
@@ -22,7 +23,9 @@ private slots:
     void textListShownThenOpenedInTheSpreadsheet();
     void pageSentToTheSchoolSite();
     void remindersOneMailPerBorrower();
+    void remindersOnlyToOneCheckedAddress();
     void remindersBySchoolProgramOrRefused();
+    void zeroLoansAsksForAClass();
     void commandLine();
 };
 
@@ -159,6 +162,41 @@ void TestListsPanel::remindersOneMailPerBorrower() {
     QCOMPARE(server.received().size(), 1);
 }
 
+void TestListsPanel::remindersOnlyToOneCheckedAddress() {
+    ListsLibrary t;
+    // Zoé's and Paul's copies carry values that would add recipients.
+    t.lend(t.copy("Le Horla", "9782070360000", "9782070360000.jpg"), 2, "MARTIN", "Zoé", "CM1",
+           QDate(2024, 2, 20), "zoe@example.org; autre@ailleurs.fr");
+    t.lend(t.copy("Nana", "9782070360001", "9782070360001.jpg"), 4, "BLANC", "Paul", "CM1",
+           QDate(2024, 2, 20), "@&autre@ailleurs.fr");
+    SmtpServer server;
+    useAccount(t, server.host());
+    OverdueReminders reminders(t.library);
+    const OverdueReminders::Plan plan = reminders.plan({});
+    QCOMPARE(plan.reminders.size(), 2); // Léa and Évelyne-Marie
+    const QStringList toCheck{
+        "BLANC Paul (CM1) <@&autre@ailleurs.fr> : adresse à vérifier",
+        "MARTIN Zoé (CM1) <zoe@example.org; autre@ailleurs.fr> : adresse à vérifier"};
+    QCOMPARE(plan.toCheck, toCheck);
+    QCOMPARE(plan.preview().mid(2, 2), toCheck);
+
+    reminders.run(
+        {}, [](const OverdueReminders::Plan&) { return true; }, nullptr);
+    QStringList to;
+    for (const SmtpServer::Received& got : server.received())
+        for (const QByteArray& address : got.to)
+            to << QString::fromLatin1(address);
+    QCOMPARE(to, (QStringList{"<lea@example.org>", "<eva@example.fr>"}));
+    const QString summary = t.prompter.texts().last();
+    QVERIFY2(summary.contains(toCheck.at(0)) && summary.contains(toCheck.at(1)),
+             qPrintable(summary));
+    // The lists hand no such value to a mailing program or a link.
+    LoanLists lists(t.library);
+    QVERIFY(lists.write(LoanLists::Kind::OverduePictures, {}));
+    QVERIFY(!TestFiles::read(lists.overdueCsvPath()).contains("ailleurs"));
+    QVERIFY(!TestFiles::read(lists.overduePagePath()).contains("ailleurs"));
+}
+
 void TestListsPanel::remindersBySchoolProgramOrRefused() {
     ListsLibrary t;
     OverdueReminders reminders(t.library);
@@ -171,13 +209,42 @@ void TestListsPanel::remindersBySchoolProgramOrRefused() {
     QCOMPARE(t.prompter.texts(),
              (QStringList{OverdueReminders::accountMessage(), OverdueReminders::accountMessage()}));
     QVERIFY(!asked);
-    // The school's own program: started, with the overdue file written for it.
+    // The school's own program sends with the same account: refused the same way.
     t.library.settings().groupedMailProgram = "/usr/local/bin/envoi-rappels";
+    t.prompter.clear();
     reminders.run(
         {}, [&asked](const OverdueReminders::Plan&) { return asked = true; }, nullptr);
+    QCOMPARE(t.prompter.texts(),
+             (QStringList{OverdueReminders::accountMessage(), OverdueReminders::accountMessage()}));
+    QVERIFY(t.opener.programs.isEmpty());
+    QVERIFY(!QFile::exists(t.paths.path("Livres_Retard_.csv")));
+    // With the account filled: told once, then started with the overdue file written for it.
+    t.library.settings().mailPassword = "Mot2Passe-secret";
+    t.prompter.clear();
+    reminders.run(
+        {}, [&asked](const OverdueReminders::Plan&) { return asked = true; }, nullptr);
+    QCOMPARE(t.prompter.texts(), QStringList{OverdueReminders::accountMessage()});
     QCOMPARE(t.opener.programs, QList<QStringList>{{"/usr/local/bin/envoi-rappels"}});
     QVERIFY(QFile::exists(t.paths.path("Livres_Retard_.csv")));
     QVERIFY(!asked);
+}
+
+void TestListsPanel::zeroLoansAsksForAClass() {
+    ListsLibrary t;
+    ListsPanel panel(t.library);
+    panel.prepare();
+    panel.classChoice->setCurrentText(" ");
+    panel.zeroLoansButton->click();
+    QCOMPARE(t.prompter.texts(), QStringList{ZeroLoans::noClassMessage()});
+    QCOMPARE(t.prompter.messages().last().kind, QString("warn"));
+    QVERIFY(!QFile::exists(t.paths.path("Livres_Retard.html")));
+    QVERIFY(!panel.openInBrowserButton->isEnabled());
+
+    t.prompter.clear();
+    panel.classChoice->setCurrentText("CM2");
+    panel.zeroLoansButton->click();
+    QVERIFY(TestFiles::read(t.paths.path("Livres_Retard.html")).contains("DUPONT;L"));
+    QVERIFY(panel.openInBrowserButton->isEnabled());
 }
 
 void TestListsPanel::commandLine() {
@@ -199,10 +266,22 @@ void TestListsPanel::commandLine() {
                                      "SMTPBCD=%1\r\n")
                                  .arg(server.host())
                                  .toLatin1()));
+    // Names and titles reach the terminal cleaned: no escape sequence, no NUL cutting the rest.
+    t.lend(t.copy("Nana\x1b[31m", "9782070360001", "9782070360001.jpg"), 4,
+           QString("BLANC") + QChar(0) + "X", "Paul\a", "CM1", QDate(2024, 2, 20),
+           "paul@example.org");
     r = TestProgram::run({"--data-dir", dir, "send-reminders", "--dry-run"});
     QCOMPARE(r.status, 0);
-    QVERIFY2(r.out.startsWith("2 rappel(s) à envoyer\n"), qPrintable(r.out + r.err));
-    QVERIFY(r.out.contains("lea@example.org"));
+    QCOMPARE(r.out.split('\n'),
+             (QStringList{"3 rappel(s) à envoyer",
+                          "BLANC X Paul  (CM1) <paul@example.org> : Nana [31m (retour prévu le "
+                          "20/02/2024)",
+                          "DUPONT Léa (CM2) <lea@example.org> : Tom & Jerry <1> (retour prévu le "
+                          "04/03/2024)",
+                          "ROUX Évelyne-Ma () <eva@example.fr> : Zazie dans le métro (retour "
+                          "prévu le 01/02/2024)",
+                          "MARTIN Zoé (CM1) : pas d'adresse mail, pas de rappel", // real clock
+                          ""}));
     QCOMPARE(server.connections(), 0);
     r = TestProgram::run({"--data-dir", dir, "send-reminders", "--class", "CM2"});
     QCOMPARE(r.status, 0);

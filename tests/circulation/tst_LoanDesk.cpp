@@ -695,6 +695,18 @@ void TestLoanDesk::zeroLoansListsWhoBorrowedNothingToday() {
     QVERIFY(page.contains("ELEVE11;Paul;CM1<br>"));
     QVERIFY(list.doneMessage().contains(" Emprunteurs_classe.csv"));
 
+    // No class: nothing replaced, and the reason given.
+    for (const QString classe : {"", "  "}) {
+        QVERIFY(TestFiles::write(list.pagePath(), "page d'avant"));
+        QVERIFY(TestFiles::write(list.listPath(), "liste d'avant"));
+        const Outcome refused = list.write(classe);
+        QVERIFY(!refused);
+        QCOMPARE(refused.text(), ZeroLoans::noClassMessage());
+        QCOMPARE(TestFiles::read(list.pagePath()), QByteArray("page d'avant"));
+        QCOMPARE(TestFiles::read(list.listPath()), QByteArray("liste d'avant"));
+        QVERIFY(list.names().isEmpty());
+    }
+
     // The next day Léa is listed again.
     t.clock.set(QDateTime(QDate(2024, 3, 6), QTime(9, 0)));
     QVERIFY(list.write("CM1").isOk());

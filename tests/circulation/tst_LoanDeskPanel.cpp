@@ -2,6 +2,7 @@
 #include "circulation/LoanDeskPanel.h"
 #include "circulation/PictureFolderWindow.h"
 #include "circulation/ReturnDesk.h"
+#include "circulation/ZeroLoans.h"
 #include "core/TextIds.h"
 #include "support/FakeImageSource.h"
 #include "support/ScanTyping.h"
@@ -259,6 +260,14 @@ void TestLoanDeskPanel::zeroLoansWithoutAWindowWritesTheList() {
     d.panel.zeroLoansButton->click();
     QVERIFY(TestFiles::read(d.t.paths.path(" Emprunteurs_classe.csv")).startsWith("ELEVE1;"));
     QVERIFY(d.t.prompter.texts().last().contains(" Emprunteurs_classe.csv"));
+
+    // No class chosen: asked for one, nothing written.
+    QVERIFY(QFile::remove(d.t.paths.path(" Emprunteurs_classe.csv")));
+    d.t.library.setListsClass("");
+    d.panel.zeroLoansButton->click();
+    QCOMPARE(d.t.prompter.messages().last().kind, QString("warn"));
+    QCOMPARE(d.t.prompter.texts().last(), ZeroLoans::noClassMessage());
+    QVERIFY(!QFile::exists(d.t.paths.path(" Emprunteurs_classe.csv")));
 }
 
 void TestLoanDeskPanel::photoTakenForTheBorrowerOnTheDesk() {

@@ -24,6 +24,8 @@ private slots:
     void boxesChooseTheRows();
     void mailValues_data();
     void mailValues();
+    void hostileValuesStayInTheirCells_data();
+    void hostileValuesStayInTheirCells();
 };
 
 namespace {
@@ -31,6 +33,33 @@ using Kind = LoanLists::Kind;
 
 QByteArray golden(const QString& name) {
     return TestFiles::read(QString(FIXTURES_DIR) + "/lists/" + name);
+}
+
+// A semicolon line read as a spreadsheet reads it: quoted cells may hold ";" and doubled quotes.
+QStringList cells(const QString& line) {
+    QStringList found{QString()};
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"')
+            found.last() += line[++i];
+        else if (c == '"' && (quoted || found.last().isEmpty()))
+            quoted = !quoted;
+        else if (c == ';' && !quoted)
+            found << QString();
+        else
+            found.last() += c;
+    }
+    return found;
+}
+
+// Control bytes other than the CR LF that end lines.
+bool holdsControls(const QByteArray& bytes) {
+    const QByteArray text = QByteArray(bytes).replace("\r\n", "");
+    for (const char c : text)
+        if ((uchar(c) < 0x20 && c != '\t') || c == 0x7f)
+            return true;
+    return false;
 }
 } // namespace
 
@@ -184,24 +213,89 @@ void TestLoanLists::boxesChooseTheRows() {
 void TestLoanLists::mailValues_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("mail");
-    QTest::newRow("plain") << "lea@example.org"
-                           << "lea@example.org";
-    QTest::newRow("marked") << "@lea@example.org"
-                            << "lea@example.org";
-    QTest::newRow("marked twice") << "&@lea@example.org"
-                                  << "lea@example.org";
+    QTest::addColumn<bool>("toCheck");
+    QTest::newRow("plain") << " lea@example.org "
+                           << "lea@example.org" << false;
+    QTest::newRow("cover mark") << "&lea@example.org"
+                                << "lea@example.org" << false;
+    // The record mark only goes before a value without an address.
+    QTest::newRow("record mark before an address") << "@lea@example.org"
+                                                   << "" << true;
+    QTest::newRow("both marks before an address") << "@&autre@ailleurs.fr"
+                                                  << "" << true;
+    QTest::newRow("marks only") << "&@"
+                                << "" << false;
     QTest::newRow("no inner @") << "@example.org"
-                                << "";
+                                << "" << false;
     QTest::newRow("ends with @") << "lea@"
-                                 << "";
+                                 << "" << true;
+    QTest::newRow("two, comma") << "lea@example.org, autre@ailleurs.fr"
+                                << "" << true;
+    QTest::newRow("two, semicolon") << "lea@example.org;autre@ailleurs.fr"
+                                    << "" << true;
+    QTest::newRow("line break") << "lea@example.org\r\nBcc: autre@ailleurs.fr"
+                                << "" << true;
     QTest::newRow("empty") << ""
-                           << "";
+                           << "" << false;
 }
 
 void TestLoanLists::mailValues() {
     QFETCH(QString, stored);
     QFETCH(QString, mail);
-    QCOMPARE(LoanLists::mailOf(stored), mail);
+    QFETCH(bool, toCheck);
+    const LoanLists::MailValue value = LoanLists::mailOf(stored);
+    QCOMPARE(value.address, mail);
+    QCOMPARE(value.toCheck, toCheck);
+}
+
+void TestLoanLists::hostileValuesStayInTheirCells_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("csv"); // empty: the kind writes none
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("titleColumn");
+    QTest::newRow("out, text") << int(Kind::OutText) << "Listes/livres_Sortis.csv" << 8 << 4;
+    QTest::newRow("out, pictures") << int(Kind::OutPictures) << "" << 0 << 0;
+    QTest::newRow("overdue, text") << int(Kind::OverdueText) << "Livres_Retard_.csv" << 11 << 0;
+    QTest::newRow("overdue, pictures")
+        << int(Kind::OverduePictures) << "Livres_Retard_.csv" << 11 << 0;
+}
+
+void TestLoanLists::hostileValuesStayInTheirCells() {
+    QFETCH(int, kind);
+    QFETCH(QString, csv);
+    QFETCH(int, columns);
+    QFETCH(int, titleColumn);
+    ListsLibrary t;
+    const QString title =
+        QString("Tintin; \"Milou\"\r\nfin") + QChar(0) + "\x1b[2J\a" + QChar(0x7f);
+    t.lend(t.copy(title, "9782070360000", "9782070360000.jpg"), 1, "DUPONT;\r\nX", "Léa\x1b]0;",
+           "CM2", QDate(2024, 2, 20), "lea@example.org");
+    LoanLists lists(t.library);
+    QVERIFY(lists.write(Kind(kind), {}));
+
+    const QByteArray page = TestFiles::read(lists.pagePath(Kind(kind)));
+    QVERIFY(page.contains("Tintin; &quot;Milou&quot;  fin  [2J  "));
+    QVERIFY(!holdsControls(page));
+    // Nothing in a link starts a new header or hides a byte.
+    for (const char* bad : {"%0D", "%0A", "%00", "%1B", "%07"})
+        QVERIFY2(!page.contains(bad), bad);
+    if (csv.isEmpty())
+        return;
+    const QByteArray bytes = TestFiles::read(t.paths.path(csv));
+    QVERIFY(!holdsControls(bytes));
+    QStringList lines = TextFile::decodeCp1252(bytes).split("\r\n");
+    QCOMPARE(lines.takeLast(), QString());
+    lines.removeFirst(); // the column names
+    bool seen = false;
+    for (const QString& line : lines) {
+        const QStringList found = cells(line);
+        QCOMPARE(found.size(), columns);
+        if (found.at(titleColumn).startsWith("Tintin")) {
+            seen = true;
+            QCOMPARE(found.at(titleColumn), QString("Tintin; \"Milou\"  fin  [2J  "));
+        }
+    }
+    QVERIFY(seen);
 }
 
 PRETALIS_TEST(TestLoanLists)

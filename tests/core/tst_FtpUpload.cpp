@@ -92,8 +92,9 @@ void TestFtpUpload::address_data() {
                           << "index.html" << QByteArray("ftp://[::1]:2121/index.html") << false;
     QTest::newRow("folders kept, each name encoded")
         << "web.ecole.fr"
-        << "cdi/liste élèves#2?.html"
-        << QByteArray("ftp://web.ecole.fr:21/cdi/liste%20%C3%A9l%C3%A8ves%232%3F.html") << false;
+        << "cdi/liste élèves#2 (CM1).html"
+        << QByteArray("ftp://web.ecole.fr:21/cdi/liste%20%C3%A9l%C3%A8ves%232%20%28CM1%29.html")
+        << false;
     QTest::newRow("percent sign stays a character")
         << "web.ecole.fr"
         << "100%25.html" << QByteArray("ftp://web.ecole.fr:21/100%2525.html") << false;
@@ -123,6 +124,17 @@ void TestFtpUpload::address_data() {
     QTest::newRow("command slipped into the name")
         << "web.ecole.fr"
         << "a.html\r\nDELE index.html" << QByteArray() << false;
+    // Names no system reads as one plain name.
+    for (const QString& name :
+         {QStringLiteral("..\\win.html"), QStringLiteral("cdi\\index.html"),
+          QStringLiteral("C:index.html"), QStringLiteral("liste?.html"), QStringLiteral("*.html"),
+          QStringLiteral("a|b.html"), QStringLiteral("\"a\".html"), QStringLiteral("<a>.html"),
+          QStringLiteral("a") + QChar(0) + QStringLiteral(".html"),
+          QStringLiteral("a") + QChar(0x7f) + QStringLiteral(".html"),
+          QStringLiteral("lmth.") + QChar(0x202e) + QStringLiteral("exe"),
+          QStringLiteral("a") + QChar(0x2028) + QStringLiteral(".html")})
+        QTest::newRow(("not a plain name: " + name.toUtf8().toPercentEncoding()).constData())
+            << "web.ecole.fr" << name << QByteArray() << false;
 }
 
 void TestFtpUpload::address() {
@@ -149,6 +161,8 @@ void TestFtpUpload::refusedTargetNeverConnects_data() {
                           << "index.html";
     QTest::newRow("parent folder") << ""
                                    << "../index.html";
+    QTest::newRow("parent folder, Windows way") << ""
+                                                << "..\\index.html";
 }
 
 void TestFtpUpload::refusedTargetNeverConnects() {

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QTcpServer>
@@ -112,6 +113,7 @@ private slots:
     void refusedNeverConnects_data();
     void refusedNeverConnects();
     void smtpsNeverFallsBackToPlain();
+    void startTlsRequiredAwayFromTheLoopback();
 };
 
 void TestMailSender::address_data() {
@@ -125,10 +127,19 @@ void TestMailSender::address_data() {
         << " smtp.ecole.fr:587 " << QByteArray("smtp://smtp.ecole.fr:587") << true;
     QTest::newRow("port 465: TLS from the start")
         << "smtp.ecole.fr:465" << QByteArray("smtps://smtp.ecole.fr:465") << true;
-    QTest::newRow("other port: STARTTLS when offered")
-        << "smtp.ecole.fr:2525" << QByteArray("smtp://smtp.ecole.fr:2525") << false;
-    QTest::newRow("smtp scheme: port 25")
-        << "smtp://smtp.ecole.fr" << QByteArray("smtp://smtp.ecole.fr:25") << false;
+    QTest::newRow("other port: STARTTLS required too")
+        << "smtp.ecole.fr:2525" << QByteArray("smtp://smtp.ecole.fr:2525") << true;
+    QTest::newRow("smtp scheme: port 25, STARTTLS required")
+        << "smtp://smtp.ecole.fr" << QByteArray("smtp://smtp.ecole.fr:25") << true;
+    QTest::newRow("loopback relay: TLS when offered")
+        << "127.0.0.1:2525" << QByteArray("smtp://127.0.0.1:2525") << false;
+    QTest::newRow("loopback relay by name")
+        << "smtp://LocalHost" << QByteArray("smtp://localhost:25") << false;
+    QTest::newRow("IPv6 loopback relay") << "[::1]:25" << QByteArray("smtp://[::1]:25") << false;
+    QTest::newRow("loopback smtps keeps TLS")
+        << "smtps://127.0.0.1:2465" << QByteArray("smtps://127.0.0.1:2465") << true;
+    QTest::newRow("a name that starts like the loopback")
+        << "127.0.0.1.ecole.fr:25" << QByteArray("smtp://127.0.0.1.ecole.fr:25") << true;
     QTest::newRow("smtps scheme") << "SMTPS://smtp.ecole.fr/"
                                   << QByteArray("smtps://smtp.ecole.fr:465") << true;
     QTest::newRow("smtps scheme and port")
@@ -155,7 +166,7 @@ void TestMailSender::address() {
 
 void TestMailSender::messageHeaders() {
     Mail mail;
-    mail.to = QStringLiteral(" eleve@ecole.fr ; prof@ecole.fr,");
+    mail.to = QStringLiteral(" eleve@ecole.fr ");
     mail.subject = QStringLiteral("Retard de prêt");
     mail.body = QStringLiteral("Bonjour,\nLe livre est à rendre.\n");
     QByteArray message = MailSender::message(account(QStringLiteral("x")), mail, Date);
@@ -167,7 +178,7 @@ void TestMailSender::messageHeaders() {
     message.remove(found.capturedStart(), found.capturedLength());
     QCOMPARE(message, QByteArray("Date: 05 Mar 2024 08:07:09 +0000\r\n"
                                  "From: cdi@ecole.fr\r\n"
-                                 "To: eleve@ecole.fr, prof@ecole.fr\r\n"
+                                 "To: eleve@ecole.fr\r\n"
                                  "Subject: =?UTF-8?B?UmV0YXJkIGRlIHByw6p0?=\r\n"
                                  "MIME-Version: 1.0\r\n"
                                  "Content-Type: text/plain; charset=UTF-8\r\n"
@@ -239,7 +250,7 @@ void TestMailSender::bodies() {
 void TestMailSender::delivered() {
     SmtpServer server;
     Mail mail;
-    mail.to = QStringLiteral("eleve@ecole.fr; prof@ecole.fr");
+    mail.to = QStringLiteral("eleve@ecole.fr");
     mail.subject = QStringLiteral("Retard : « Le Petit Prince » 📚");
     // Lines of dots would end the message early if nobody doubled them.
     mail.body = QStringLiteral("Bonjour Zoé,\n.\n..\n.fin\nMerci !");
@@ -249,10 +260,10 @@ void TestMailSender::delivered() {
     const QList<SmtpServer::Received> received = server.received();
     QCOMPARE(received.size(), 1);
     QCOMPARE(received[0].from, QByteArray("<cdi@ecole.fr>"));
-    QCOMPARE(received[0].to, QByteArrayList({"<eleve@ecole.fr>", "<prof@ecole.fr>"}));
+    QCOMPARE(received[0].to, QByteArrayList({"<eleve@ecole.fr>"}));
     QVERIFY(received[0].auth.isEmpty());
     const auto found = headers(received[0].data);
-    QCOMPARE(found["to"], QByteArray("eleve@ecole.fr, prof@ecole.fr"));
+    QCOMPARE(found["to"], QByteArray("eleve@ecole.fr"));
     QCOMPARE(decodedHeader(found["subject"]), mail.subject);
     // Sent now, in UTC.
     const QDateTime date =
@@ -319,8 +330,16 @@ void TestMailSender::refusedNeverConnects_data() {
                            << "x";
     QTest::newRow("one good, one bad") << from << "prof@ecole.fr, eleve"
                                        << "x";
+    QTest::newRow("two, comma") << from << "eleve@ecole.fr, prof@ecole.fr"
+                                << "x";
+    QTest::newRow("two, semicolon") << from << "eleve@ecole.fr;prof@ecole.fr"
+                                    << "x";
+    QTest::newRow("marks before an address") << from << "@&autre@ailleurs.fr"
+                                             << "x";
     QTest::newRow("no recipient") << from << " ; "
                                   << "x";
+    QTest::newRow("empty recipient") << from << " "
+                                     << "x";
     QTest::newRow("bad sender") << "cdi" << to << "x";
     QTest::newRow("sender with LF") << "cdi@ecole.fr\nBcc: x@y.fr" << to << "x";
     QTest::newRow("subject with CR LF") << from << to << "Retard\r\nBcc: x@y.fr";
@@ -354,6 +373,29 @@ void TestMailSender::smtpsNeverFallsBackToPlain() {
     QVERIFY(clock.elapsed() < 4000);
     QVERIFY(!outcome.text().contains(Password));
     QVERIFY(server.received().isEmpty());
+}
+
+void TestMailSender::startTlsRequiredAwayFromTheLoopback() {
+    QHostAddress own;
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            own = a;
+    if (own.isNull())
+        QSKIP("this machine has no address but the loopback");
+    // This server offers AUTH but no STARTTLS: on no port and with no scheme may the password go.
+    for (const QString& form : {QStringLiteral("%1:%2"), QStringLiteral("smtp://%1:%2")}) {
+        SmtpServer server(true, {}, own);
+        const QString where = server.host();
+        const Outcome outcome = MailSender::send(
+            account(form.arg(where.section(':', 0, 0), where.section(':', 1)), "cdi"),
+            Mail{QStringLiteral("eleve@ecole.fr"), QStringLiteral("x"), QStringLiteral("x")});
+        QVERIFY(!outcome);
+        QCOMPARE(server.connections(), 1);
+        QVERIFY2(outcome.detail().contains(QStringLiteral("connexion chiffrée")),
+                 qPrintable(outcome.text()));
+        QVERIFY(!outcome.text().contains(Password));
+        QVERIFY(server.received().isEmpty());
+    }
 }
 
 PRETALIS_TEST(TestMailSender)

@@ -11,6 +11,9 @@ private slots:
     void replaceAll_data();
     void replaceAll();
     void controlsToBlanks();
+    void csvValue_data();
+    void csvValue();
+    void linkValue();
     void foldAccentedLetters_data();
     void foldAccentedLetters();
     void fileSizeText_data();
@@ -100,9 +103,49 @@ void TestTextUtils::replaceAll() {
 }
 
 void TestTextUtils::controlsToBlanks() {
-    QCOMPARE(TextUtils::controlsToBlanks("a\r\nb\tc"), QString("a  b c"));
+    // Tab stays: it breaks no line, no cell and no terminal.
+    QCOMPARE(TextUtils::controlsToBlanks("a\r\nb\tc"), QString("a  b\tc"));
     QCOMPARE(TextUtils::controlsToBlanks(QString("x") + QChar(0) + QChar(31) + " "),
              QString("x   "));
+    QCOMPARE(
+        TextUtils::controlsToBlanks(QString("\x1b[2J\a") + QChar(0x7f) + QString::fromUtf8("é")),
+        QString::fromUtf8(" [2J  é"));
+}
+
+void TestTextUtils::csvValue_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain") << QString::fromUtf8("Le Petit Prince")
+                           << QString::fromUtf8("Le Petit Prince");
+    QTest::newRow("semicolon") << "Tintin; Milou"
+                               << "\"Tintin; Milou\"";
+    QTest::newRow("quotes doubled") << "Le \"Grand\" livre"
+                                    << "\"Le \"\"Grand\"\" livre\"";
+    QTest::newRow("line breaks") << "a\r\nb\nc\rd"
+                                 << "a  b c d";
+    QTest::newRow("both") << "x;\r\n\"y"
+                          << "\"x;  \"\"y\"";
+    QTest::newRow("NUL and ESC") << QString("a") + QChar(0) + "\x1b"
+                                 << "a  ";
+    QTest::newRow("apostrophe kept") << "'9782070612758"
+                                     << "'9782070612758";
+}
+
+void TestTextUtils::csvValue() {
+    QFETCH(QString, value);
+    QFETCH(QString, written);
+    QCOMPARE(TextUtils::csvValue(value), written);
+    // Read back by a spreadsheet's rules, the line has one cell per value.
+    const QString line = TextUtils::csvLine({"a", value, "b"});
+    QVERIFY(!line.contains('\r') && !line.contains('\n'));
+    QCOMPARE(line, "a;" + written + ";b");
+}
+
+void TestTextUtils::linkValue() {
+    QCOMPARE(TextUtils::linkValue("lea@x.fr\r\nBcc: evil@y.fr", "@"),
+             QString("lea@x.fr%20%20Bcc%3A%20evil@y.fr"));
+    QCOMPARE(TextUtils::linkValue(QString::fromUtf8("Été & co?")),
+             QString("%C3%89t%C3%A9%20%26%20co%3F"));
 }
 
 void TestTextUtils::foldAccentedLetters_data() {

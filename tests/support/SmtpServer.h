@@ -21,15 +21,17 @@ public:
         QByteArray data;
         QByteArray auth; // the decoded AUTH PLAIN answer
     };
-    explicit SmtpServer(bool offerAuth = false, const QByteArray& refuse = {})
-        : m_offerAuth(offerAuth), m_refuse(refuse) {
+    // `on`: another address of this machine stands for a server away from the loopback.
+    explicit SmtpServer(bool offerAuth = false, const QByteArray& refuse = {},
+                        const QHostAddress& on = QHostAddress(QHostAddress::LocalHost))
+        : m_offerAuth(offerAuth), m_refuse(refuse), m_address(on) {
         m_thread.start();
         QSemaphore ready;
         auto* worker = new QObject;
         worker->moveToThread(&m_thread);
         QMetaObject::invokeMethod(worker, [this, worker, &ready] {
             auto* server = new QTcpServer(worker);
-            server->listen(QHostAddress::LocalHost, 0);
+            server->listen(m_address, 0);
             m_port = server->serverPort();
             QObject::connect(server, &QTcpServer::newConnection, server, [this, server] {
                 while (QTcpSocket* socket = server->nextPendingConnection())
@@ -45,7 +47,7 @@ public:
         m_thread.wait();
     }
 
-    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    QString host() const { return QStringLiteral("%1:%2").arg(m_address.toString()).arg(m_port); }
     QList<Received> received() const {
         QMutexLocker lock(&m_mutex);
         return m_received;
@@ -142,6 +144,7 @@ private:
 
     bool m_offerAuth;
     QByteArray m_refuse;
+    QHostAddress m_address;
     QThread m_thread;
     quint16 m_port = 0;
     mutable QMutex m_mutex;
