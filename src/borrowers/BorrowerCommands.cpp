@@ -7,6 +7,7 @@
 #include "core/DataFolderLock.h"
 #include "core/Library.h"
 #include "core/TextIds.h"
+#include "core/TextUtils.h"
 #include "ui/PanelHost.h"
 #include "ui/Workbench.h"
 
@@ -55,12 +56,22 @@ int importPupils(Invocation& line) {
     }
     PupilImport::Plan plan = import.plan(mode, read);
     plan.textFile = text;
-    line.out(plan.summary());
+    // Names come from the file or the table: no control character reaches the terminal.
+    line.out(TextUtils::controlsToBlanks(plan.summary()));
     for (const QString& detail : plan.details())
-        line.out(detail);
+        line.out(TextUtils::controlsToBlanks(detail));
+    if (plan.massRemoval())
+        line.err(plan.massRemovalWarning());
     if (line.isSet(QStringLiteral("dry-run")))
         return 0;
+    if (plan.massRemoval() && !line.isSet(QStringLiteral("allow-mass-removal"))) {
+        line.err(QStringLiteral("Rien n'est changé. Vérifiez le fichier, ou ajoutez "
+                                "--allow-mass-removal pour supprimer ces emprunteurs."));
+        return 1;
+    }
     import.apply(plan);
+    for (const QString& done : plan.doneMessage().split(QLatin1Char('\n')))
+        line.out(done);
     return 0;
 }
 } // namespace
@@ -93,8 +104,11 @@ void registerBorrowerCommands(Workbench& workbench) {
     c.caption = PupilImportPanel::commandCaption();
     c.line = 28;
     c.role = Role::Administrator;
-    c.panel = [](Library& library, PanelHost&, QWidget* parent) {
-        return new PupilImportPanel(library, parent);
+    c.panel = [](Library& library, PanelHost& host, QWidget* parent) {
+        auto* panel = new PupilImportPanel(library, parent);
+        QObject::connect(panel, &PupilImportPanel::imported, panel,
+                         [&host] { host.open(BorrowersPanel::commandCaption()); });
+        return panel;
     };
     workbench.add(c);
 
@@ -103,17 +117,18 @@ void registerBorrowerCommands(Workbench& workbench) {
     c.caption = QStringLiteral("Importer Emprunteur .TXT");
     c.line = 29;
     c.action = [](PanelHost& host) {
-        importBorrowers(host.library(), host.window(), true, PupilImport::Mode::Continue,
-                        [&host](const PupilImport::Plan& plan) {
-                            return showImportPreview(host.window(), plan);
-                        });
+        if (importBorrowers(host.library(), host.window(), true, PupilImport::Mode::Continue,
+                            [&host](const PupilImport::Plan& plan) {
+                                return showImportPreview(host.window(), plan);
+                            }))
+            host.open(BorrowersPanel::commandCaption());
     };
     workbench.add(c);
 
     workbench.addLineCommand(
         {QStringLiteral("import-pupils"),
          QStringLiteral("import-pupils FICHIER [--mode continue|restart|update] [--txt] "
-                        "[--dry-run]"),
+                        "[--dry-run] [--allow-mass-removal]"),
          QString::fromUtf8("importe les élèves (par défaut : nouveaux ajoutés, classes changées, "
                            "partants retirés) et dit ce qui change"),
          {QCommandLineOption(QStringLiteral("mode"),
@@ -124,6 +139,9 @@ void registerBorrowerCommands(Workbench& workbench) {
                              QString::fromUtf8("un fichier texte d'emprunteurs (nom;prénom;classe;"
                                                "école;mail)")),
           QCommandLineOption(QStringLiteral("dry-run"),
-                             QString::fromUtf8("dit ce qui changerait, sans rien changer"))},
+                             QString::fromUtf8("dit ce qui changerait, sans rien changer")),
+          QCommandLineOption(QStringLiteral("allow-mass-removal"),
+                             QString::fromUtf8("applique un import qui supprime plus du quart "
+                                               "des emprunteurs"))},
          importPupils});
 }

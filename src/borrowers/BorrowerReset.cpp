@@ -35,7 +35,7 @@ int BorrowerReset::ask(Library& library) {
         prompter.info(texts.a(A218));
         return -1;
     }
-    prompter.info(texts.a(A212) + QLatin1Char('\r') + texts.a(A213));
+    prompter.info(texts.a(A212) + QLatin1Char('\n') + texts.a(A213));
     const int copies = run(library);
     prompter.info(QStringLiteral("%1 exemplaire(s) rendu(s) à la bibliothèque.").arg(copies));
     return copies;

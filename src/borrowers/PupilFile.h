@@ -18,24 +18,39 @@ struct Pupil {
     int line = 0;   // in the file, from 1
 };
 
+// Names, classes and the other values as they are stored: line breaks and tabs read as blanks,
+// other control characters (NUL, DEL...) removed, ends trimmed.
+QString cleanValue(const QString& text);
+
 struct Read {
     bool ok = false;
     QString error; // "Mauvais format de fichier" when a column is missing
     QStringList columns;
     QList<Pupil> pupils;
-    int skipped = 0; // lines with values but no surname
+    QList<Pupil> unnamed; // lines with values but no surname
 };
 
-// A pupil list: ";" separated when the first line holds one outside quotes, else tab, else
-// ","; quoted values may hold the separator or a line break. The columns "Nom élève"/"EmpNom",
-// "Prénom élève"/"EmpPrenom", "Libellé classe"/"Classe" (the later when named twice).
+// A pupil list: ";" separated when the first line holds one, else tab, else ",". Each line is
+// one pupil and its double quotes are removed, so that a stray quote in an address spoils one
+// value at most. Only a file whose column names are all quoted is read as quoted CSV (a quoted
+// value may then hold the separator, and a line break when the file's quotes balance). The
+// columns "Nom élève"/"EmpNom", "Prénom élève"/"EmpPrenom", "Libellé classe"/"Classe" (the
+// later when named twice).
 Read pupils(const QByteArray& bytes);
 // A borrowers' text file: the first line skipped; surname;first name;class;school;mail, the mail
 // being the last value after the school (20, 20, 20, 50 and 50 characters).
 Read textFile(const QByteArray& bytes);
 
-// Records of `text` split on `separator`, quotes holding separators and line breaks, remaining
-// quotes removed; CR LF, LF or CR end a record.
-QList<QStringList> records(const QString& text, QChar separator);
+// A record of the file and the line it starts on (from 1).
+struct Record {
+    QStringList values;
+    int line = 0;
+};
+// Records of `text` split on `separator`; CR LF, LF or CR end a record. Plain (`quoted` false):
+// every double quote removed, one line one record. Quoted: a value opened by a quote holds
+// separators up to the quote that ends it (one followed by the separator or the end of the
+// line), and line breaks only when the file's quotes balance; no quote is kept, and a line
+// whose quotes do not balance in such a file is read plain.
+QList<Record> records(const QString& text, QChar separator, bool quoted);
 
 } // namespace PupilFile

@@ -1,5 +1,6 @@
 #include "borrowers/PupilImport.h"
 
+#include "core/TextUtils.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Statement.h"
@@ -7,26 +8,16 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 namespace {
-QString fold(const QString& text) {
-    const QString decomposed =
-        text.trimmed().left(20).normalized(QString::NormalizationForm_D).toLower();
-    QString out;
-    bool blank = false;
-    for (const QChar c : decomposed) {
-        if (c.category() == QChar::Mark_NonSpacing)
-            continue;
-        if (c.isSpace()) {
-            blank = true;
-            continue;
-        }
-        if (blank && !out.isEmpty())
-            out += QLatin1Char(' ');
-        blank = false;
-        out += c;
-    }
-    return out;
+const QString EmptyClass = QStringLiteral("classe vide dans le fichier");
+
+void sortIgnored(QList<PupilImport::Ignored>& ignored) {
+    std::stable_sort(ignored.begin(), ignored.end(),
+                     [](const PupilImport::Ignored& a, const PupilImport::Ignored& b) {
+                         return a.pupil.line < b.pupil.line;
+                     });
 }
 
 struct Stored {
@@ -36,7 +27,9 @@ struct Stored {
 } // namespace
 
 QString PupilImport::key(const QString& surname, const QString& firstName) {
-    return fold(surname) + QLatin1Char('|') + fold(firstName);
+    // Stored names are cut to 20 characters: a longer one in the file meets its stored cut.
+    return TextUtils::searchKey(surname.trimmed().left(20)) + QLatin1Char('|') +
+           TextUtils::searchKey(firstName.trimmed().left(20));
 }
 
 QString PupilImport::Plan::summary() const {
@@ -48,7 +41,29 @@ QString PupilImport::Plan::summary() const {
         .arg(removed.size())
         .arg(kept.size())
         .arg(homonyms.size())
-        .arg(skipped);
+        .arg(ignored.size());
+}
+
+bool PupilImport::Plan::massRemoval() const {
+    return mode == Mode::Update && removed.size() * 4 > stored;
+}
+
+QString PupilImport::Plan::massRemovalWarning() const {
+    return QStringLiteral("Attention : cet import supprime %1 emprunteurs sur %2, plus du quart. "
+                          "Le fichier ne contient peut-être qu'une partie des élèves (une seule "
+                          "classe, un export partiel).")
+        .arg(removed.size())
+        .arg(stored);
+}
+
+QString PupilImport::Plan::doneMessage() const {
+    return QStringLiteral("%1\nnouveaux %2 ; changent de classe %3 ; supprimés %4 ; gardés %5")
+        .arg(textFile ? QStringLiteral("Import des emprunteurs terminé.")
+                      : QStringLiteral("Import des élèves terminé."))
+        .arg(added.size())
+        .arg(moved.size())
+        .arg(removed.size())
+        .arg(unchanged.size() + kept.size() + homonyms.size());
 }
 
 QString PupilImport::Plan::heading() const {
@@ -61,23 +76,34 @@ QString PupilImport::Plan::heading() const {
 
 QStringList PupilImport::Plan::details() const {
     QStringList lines;
+    const auto why = [](const QString& text) {
+        return text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(text);
+    };
     for (const PupilFile::Pupil& p : added)
-        lines << QStringLiteral("nouveau : %1 %2 %3").arg(p.surname, p.firstName, p.classe);
-    const auto list = [&](const QString& what, const QList<Borrower>& borrowers) {
+        lines << QStringLiteral("nouveau : %1 %2 %3%4")
+                     .arg(p.surname, p.firstName, p.classe,
+                          why(p.classe.isEmpty() ? EmptyClass : QString()));
+    const auto list = [&](const QString& what, const QList<Borrower>& borrowers, bool arrow) {
         for (const Borrower& b : borrowers)
-            lines << QStringLiteral("%1 : n° %2 %3 %4 %5%6")
+            lines << QStringLiteral("%1 : n° %2 %3 %4 %5%6%7")
                          .arg(what)
                          .arg(b.number)
                          .arg(b.surname, b.firstName, b.oldClass,
-                              b.newClass.isEmpty() || b.newClass == b.oldClass
-                                  ? QString()
-                                  : QStringLiteral(" -> ") + b.newClass)
-                         .append(b.why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(b.why));
+                              arrow ? QStringLiteral(" -> ") + b.newClass : QString(), why(b.why));
     };
-    list(QStringLiteral("change de classe"), moved);
-    list(QStringLiteral("supprimé"), removed);
-    list(QStringLiteral("absent gardé"), kept);
-    list(QStringLiteral("homonyme à vérifier"), homonyms);
+    list(QStringLiteral("change de classe"), moved, true);
+    QList<Borrower> keptClass;
+    for (const Borrower& b : unchanged)
+        if (!b.why.isEmpty())
+            keptClass << b;
+    list(QStringLiteral("classe gardée"), keptClass, false);
+    list(QStringLiteral("supprimé"), removed, false);
+    list(QStringLiteral("absent gardé"), kept, false);
+    list(QStringLiteral("homonyme à vérifier"), homonyms, false);
+    for (const Ignored& i : ignored)
+        lines << QStringLiteral("ligne %1 ignorée : %2 %3 %4 (%5)")
+                     .arg(i.pupil.line)
+                     .arg(i.pupil.surname, i.pupil.firstName, i.pupil.classe, i.why);
     return lines;
 }
 
@@ -90,13 +116,8 @@ bool PupilImport::canRestart() const {
 PupilImport::Plan PupilImport::plan(Mode mode, const PupilFile::Read& file) const {
     Plan plan;
     plan.mode = mode;
-    plan.skipped = file.skipped;
     plan.columns = file.columns;
     plan.lines = int(file.pupils.size());
-    if (mode != Mode::Update) {
-        plan.added = file.pupils; // every pupil, known or not
-        return plan;
-    }
 
     // The table as it is before the import.
     QList<Stored> stored;
@@ -107,38 +128,75 @@ PupilImport::Plan PupilImport::plan(Mode mode, const PupilFile::Read& file) cons
         byKey[key(all.text(1), all.text(2))] << int(stored.size());
         stored << Stored{all.integer(0), all.text(1), all.text(2), all.text(3), all.text(4)};
     }
+    plan.stored = int(stored.size());
+    const auto borrower = [&](const Stored& s, const QString& newClass) {
+        return Borrower{s.number, s.surname, s.firstName, s.classe, newClass, {}};
+    };
+
+    // In an update, a line repeated as it stands (an export glitch) counts once; the same name
+    // on lines of different classes is two pupils, or one to check. The other modes add every
+    // line.
+    QList<PupilFile::Pupil> pupils;
+    QHash<QString, int> lines;
+    QSet<QString> seen;
+    for (const PupilFile::Pupil& p : file.pupils) {
+        const QString k = key(p.surname, p.firstName);
+        if (mode == Mode::Update &&
+            seen.contains(k + QLatin1Char('|') + TextUtils::searchKey(p.classe))) {
+            plan.ignored << Ignored{p, QStringLiteral("ligne répétée")};
+            continue;
+        }
+        seen.insert(k + QLatin1Char('|') + TextUtils::searchKey(p.classe));
+        pupils << p;
+        ++lines[k];
+    }
+    for (const PupilFile::Pupil& p : file.unnamed)
+        plan.ignored << Ignored{p, QStringLiteral("nom vide")};
+
+    if (mode != Mode::Update) {
+        plan.added = pupils; // every pupil, known or not
+        if (mode == Mode::Restart)
+            for (const Stored& s : stored)
+                plan.removed << borrower(s, QString());
+        sortIgnored(plan.ignored);
+        return plan;
+    }
+
     QHash<qint64, qint64> out;
     Statement loans(m_db, QStringLiteral("SELECT NumEmprunteur, COUNT(*) FROM Table1 WHERE "
                                          "NumEmprunteur <> 0 GROUP BY NumEmprunteur"));
     while (loans.next())
         out.insert(loans.integer(0), loans.integer(1));
 
-    QHash<QString, int> lines;
-    for (const PupilFile::Pupil& p : file.pupils)
-        ++lines[key(p.surname, p.firstName)];
     QSet<int> found;
-    const auto borrower = [&](const Stored& s, const QString& newClass) {
-        return Borrower{s.number, s.surname, s.firstName, s.classe, newClass, {}};
-    };
-    for (const PupilFile::Pupil& p : file.pupils) {
+    for (const PupilFile::Pupil& p : pupils) {
         const QString k = key(p.surname, p.firstName);
         const QList<int> holders = byKey.value(k);
         if (holders.isEmpty()) {
             plan.added << p; // two newcomers of the same name are both added
         } else if (holders.size() > 1 || lines.value(k) > 1) {
-            // Homonyms: kept as they are, for a person to sort out.
+            // Homonyms are not guessed: the borrowers stay as they are, for a person to sort
+            // out, and the lines are said.
             for (int i : holders)
                 if (!found.contains(i)) {
                     found.insert(i);
                     plan.homonyms << borrower(stored.at(i), stored.at(i).classe);
                 }
+            plan.ignored << Ignored{p, QStringLiteral("homonyme : à vérifier")};
         } else {
             const Stored& s = stored.at(holders.first());
             found.insert(holders.first());
-            if (s.classe.trimmed() != p.classe)
-                plan.moved << borrower(s, p.classe);
-            else
-                plan.unchanged << borrower(s, s.classe);
+            Borrower b = borrower(s, p.classe);
+            if (p.classe.isEmpty()) {
+                // An empty class is a gap in the export, not a pupil without a class.
+                b.newClass = s.classe;
+                b.why = EmptyClass;
+                plan.unchanged << b;
+            } else if (s.classe.trimmed() != p.classe) {
+                plan.moved << b;
+            } else {
+                plan.unchanged << b;
+            }
         }
     }
     for (int i = 0; i < stored.size(); ++i) {
@@ -158,6 +216,7 @@ PupilImport::Plan PupilImport::plan(Mode mode, const PupilFile::Read& file) cons
             plan.removed << b;
         }
     }
+    sortIgnored(plan.ignored);
     return plan;
 }
 

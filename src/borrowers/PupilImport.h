@@ -21,7 +21,13 @@ public:
     struct Borrower {
         qint64 number = 0;
         QString surname, firstName, oldClass, newClass;
-        QString why; // why a borrower absent from the file is kept
+        QString why; // why a borrower absent from the file is kept, or keeps its class
+    };
+
+    // A line of the file that changes nothing, and why.
+    struct Ignored {
+        PupilFile::Pupil pupil;
+        QString why;
     };
 
     struct Plan {
@@ -29,7 +35,8 @@ public:
         bool textFile = false;
         QList<PupilFile::Pupil> added;
         QList<Borrower> moved, unchanged, removed, kept, homonyms;
-        int skipped = 0;
+        QList<Ignored> ignored; // in file order
+        int stored = 0;         // borrowers before the import
         // The file's column line and its pupil lines, which head the preview when every line
         // is added (numbers going on or restarting).
         QStringList columns;
@@ -39,8 +46,14 @@ public:
         bool writes() const { return !added.isEmpty() || !moved.isEmpty() || !removed.isEmpty(); }
         // "nouveaux N ; changent de classe N ; ..."
         QString summary() const;
-        // One line per borrower concerned.
+        // One line per borrower concerned, then one per file line not applied.
         QStringList details() const;
+        // More than a quarter of the borrowers removed: a partial export, most likely (a
+        // September import removes the leaving class, about a sixth).
+        bool massRemoval() const;
+        QString massRemovalWarning() const;
+        // What was done, once applied.
+        QString doneMessage() const;
     };
 
     explicit PupilImport(Database& db) : m_db(db) {}
@@ -51,7 +64,8 @@ public:
     // One transaction; a database error rolls it all back (and is thrown).
     void apply(const Plan& plan);
 
-    // The key two names are one pupil by: case, accents and runs of blanks do not count.
+    // The key two names are one pupil by: the search folding (case, accents, apostrophes,
+    // hyphens, ligatures and runs of blanks do not count).
     static QString key(const QString& surname, const QString& firstName);
 
 private:

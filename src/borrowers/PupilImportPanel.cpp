@@ -67,9 +67,10 @@ PupilImportPanel::PupilImportPanel(Library& library, QWidget* parent)
         const Mode mode = updateMode->isChecked()    ? Mode::Update
                           : restartMode->isChecked() ? Mode::Restart
                                                      : Mode::Continue;
-        importBorrowers(m_library, this, false, mode, [this](const PupilImport::Plan& plan) {
-            return showImportPreview(this, plan);
-        });
+        if (importBorrowers(m_library, this, false, mode, [this](const PupilImport::Plan& plan) {
+                return showImportPreview(this, plan);
+            }))
+            emit imported();
     });
 }
 
@@ -86,12 +87,13 @@ bool importBorrowers(Library& library, QWidget*, bool textFile, PupilImport::Mod
     Prompter& prompter = library.prompter();
     const Texts& texts = library.texts();
     if (textFile) {
-        prompter.info(texts.a(A96) + QLatin1Char('\r') + texts.a(A97));
+        prompter.info(texts.a(A96) + QLatin1Char('\n') + texts.a(A97));
         mode = Mode::Continue;
     } else {
-        prompter.info(texts.a(A90) + QLatin1Char('\r') + texts.a(A91) + QLatin1Char('\r') +
+        prompter.info(texts.a(A90) + QLatin1Char('\n') + texts.a(A91) + QLatin1Char('\n') +
                       texts.a(A92));
-        if (mode != Mode::Continue)
+        // "Known pupils keep their number": only true when the numbers are kept.
+        if (mode == Mode::Update)
             prompter.info(texts.a(A94));
     }
     PupilImport import(library.db());
@@ -124,10 +126,21 @@ bool importBorrowers(Library& library, QWidget*, bool textFile, PupilImport::Mod
     plan.textFile = textFile;
     if (!preview(plan))
         return false;
+    // A partial export would remove most borrowers: asked again, Cancel by default.
+    if (plan.massRemoval() &&
+        !prompter.confirm(QStringLiteral("Cet import va supprimer %1 emprunteurs sur %2. "
+                                         "Supprimer quand même ?")
+                              .arg(plan.removed.size())
+                              .arg(plan.stored),
+                          QStringLiteral("Import des élèves"), false))
+        return false;
     const bool applied = runGuarded(prompter, [&] { import.apply(plan); });
-    if (applied && mode == Mode::Update)
+    if (!applied)
+        return false;
+    if (mode == Mode::Update)
         library.setCardsShowClass(false); // new cards only: the class is known to the teacher
-    return applied && plan.writes();
+    prompter.info(plan.doneMessage());
+    return plan.writes();
 }
 
 bool showImportPreview(QWidget* parent, const PupilImport::Plan& plan) {
@@ -135,6 +148,14 @@ bool showImportPreview(QWidget* parent, const PupilImport::Plan& plan) {
     dialog.setWindowTitle(QStringLiteral("Ce que l'import va faire"));
     auto* layout = new QVBoxLayout(&dialog);
     const QString heading = plan.heading();
+    if (plan.massRemoval()) {
+        auto* warning = new QLabel(plan.massRemovalWarning(), &dialog);
+        warning->setObjectName(QStringLiteral("massRemovalWarning"));
+        warning->setTextFormat(Qt::PlainText);
+        warning->setWordWrap(true);
+        warning->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+        layout->addWidget(warning);
+    }
     auto* summary = new QLabel(
         heading.isEmpty() ? plan.summary() : heading + QLatin1Char('\n') + plan.summary(), &dialog);
     summary->setTextFormat(Qt::PlainText);

@@ -23,12 +23,17 @@ public:
     QPushButton *importButton, *helpButton;
     QRadioButton *continueMode, *restartMode, *updateMode;
 
+signals:
+    // An import changed the borrowers: the window shows them.
+    void imported();
+
 private:
     Library& m_library;
 };
 
 // The import of a pupil list (or of a borrowers' text file): the notices, the file asked for,
-// the plan shown by `preview` (true: apply it), then one transaction. False when nothing changed.
+// the plan shown by `preview` (true: apply it), a second question when it removes more than a
+// quarter of the borrowers, then one transaction and what was done. False when nothing changed.
 bool importBorrowers(Library& library, QWidget* parent, bool textFile, PupilImport::Mode mode,
                      const std::function<bool(const PupilImport::Plan&)>& preview);
 // The preview window: the plan, "Importer" and "Annuler".

@@ -218,15 +218,15 @@ QString LoanLists::doneMessage(Kind kind) const {
     const Texts& texts = m_library.texts();
     switch (kind) {
     case Kind::OutText:
-        return texts.a(A54) + QStringLiteral("\n\r") + texts.a(A55) + outCsvPath() +
-               QStringLiteral(" \r\n") + texts.a(A56);
+        return texts.a(A54) + QLatin1Char('\n') + texts.a(A55) + outCsvPath() + QLatin1Char('\n') +
+               texts.a(A56);
     case Kind::OverdueText:
-        return texts.a(A57) + QStringLiteral("\n\r") + texts.a(A55) + overdueCsvPath() +
-               QStringLiteral("\r\n") + texts.a(A56);
+        return texts.a(A57) + QLatin1Char('\n') + texts.a(A55) + overdueCsvPath() +
+               QLatin1Char('\n') + texts.a(A56);
     case Kind::OutPictures:
-        return texts.a(A220) + QStringLiteral("\n\r") + outPicturesPagePath();
+        return texts.a(A220) + QLatin1Char('\n') + outPicturesPagePath();
     case Kind::OverduePictures:
-        return texts.a(A220) + QStringLiteral("\n\r") + overduePagePath();
+        return texts.a(A220) + QLatin1Char('\n') + overduePagePath();
     }
     return QString();
 }

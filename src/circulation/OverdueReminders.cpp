@@ -33,7 +33,7 @@ QString OverdueReminders::Result::summary() const {
 
 QString OverdueReminders::accountMessage() {
     return QStringLiteral("Le mail et le mot de passe de la BCD doivent être remplis et valides "
-                          "|Outils->configuration| \rRéactualisez la liste des livres non revenus "
+                          "|Outils->configuration|\nRéactualisez la liste des livres non revenus "
                           "et en retard");
 }
 

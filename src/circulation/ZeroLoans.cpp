@@ -59,6 +59,6 @@ Outcome ZeroLoans::write(const QString& classe) {
 
 QString ZeroLoans::doneMessage() const {
     const Texts& texts = m_library.texts();
-    return texts.a(A57) + QStringLiteral("\n\r") + texts.a(A55) + listPath() +
-           QStringLiteral("\r\n") + texts.a(A56);
+    return texts.a(A57) + QLatin1Char('\n') + texts.a(A55) + listPath() + QLatin1Char('\n') +
+           texts.a(A56);
 }

@@ -99,10 +99,30 @@ std::optional<QString> fileSizeText(const QString& path) {
 
 } // namespace TextUtils
 
+namespace {
+// The typographic apostrophes a word processor or a spreadsheet puts in "N’Diaye".
+bool isApostrophe(QChar c) {
+    switch (c.unicode()) {
+    case 0x2018:
+    case 0x2019:
+    case 0x201B:
+    case 0x02BC:
+    case 0x2032:
+    case 0x0060:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 QString TextUtils::searchKey(const QString& text) {
     // Compatibility decomposition splits accented letters and ligatures into plain letters
     // followed by marks; the marks are then dropped.
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD).toCaseFolded();
+    // The acute accent typed alone for an apostrophe would decompose to a blank and a mark.
+    QString typed = text;
+    typed.replace(QChar(0x00B4), QLatin1Char('\''));
+    const QString decomposed = typed.normalized(QString::NormalizationForm_KD).toCaseFolded();
     QString key;
     key.reserve(decomposed.size());
     bool blank = false;
@@ -110,14 +130,17 @@ QString TextUtils::searchKey(const QString& text) {
         if (c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_Enclosing ||
             c.category() == QChar::Mark_SpacingCombining)
             continue;
-        if (c.isSpace()) {
+        // A hyphen and a blank are one: "Marc-Antoine", "Marc Antoine".
+        if (c.isSpace() || c.category() == QChar::Punctuation_Dash) {
             blank = !key.isEmpty();
             continue;
         }
         if (blank)
             key += QLatin1Char(' ');
         blank = false;
-        if (c == QChar(0x0153)) // œ has no decomposition
+        if (isApostrophe(c))
+            key += QLatin1Char('\'');
+        else if (c == QChar(0x0153)) // œ has no decomposition
             key += QLatin1String("oe");
         else if (c == QChar(0x00E6)) // æ neither
             key += QLatin1String("ae");

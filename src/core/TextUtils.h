@@ -40,8 +40,10 @@ QString foldAccentedLetters(const QString& text);
 std::optional<QString> fileSizeText(const QString& path);
 
 // The key names and titles typed by people are compared on: case folded, accents and other
-// marks removed (any letter, not only the 53 pairs), ligatures opened ("œ" is "oe"), runs of
-// blanks made one and the ends trimmed. "Élodie" and "elodie", "Cœur" and "coeur" meet.
+// marks removed (any letter, not only the 53 pairs), ligatures opened ("œ" is "oe"), typographic
+// apostrophes made "'", hyphens and dashes read as blanks, runs of blanks made one and the ends
+// trimmed. "Élodie" and "elodie", "Cœur" and "coeur", "N’Diaye" and "N'Diaye", "Marc-Antoine"
+// and "Marc Antoine" meet.
 QString searchKey(const QString& text);
 
 } // namespace TextUtils

@@ -11,6 +11,8 @@ private slots:
     void ondeExportInEveryShape();
     void readingCases_data();
     void readingCases();
+    void strayQuoteSpoilsNoOtherLine_data();
+    void strayQuoteSpoilsNoOtherLine();
     void textFiles_data();
     void textFiles();
 };
@@ -140,9 +142,66 @@ void TestPupilFile::readingCases_data() {
         << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01") << false
         << QStringList() << 0;
     QTest::newRow("empty file") << QByteArray() << false << QStringList() << 0;
-    QTest::newRow("quoted line break") << QByteArray("EmpNom;EmpPrenom;Classe\r\n\"Roux\";\"Eva\n"
-                                                     "Marie\";CE1\r\n")
-                                       << true << QStringList{"ROUX|Eva\nMarie|CE1"} << 0;
+    QTest::newRow("quoted line break")
+        << QByteArray("\"EmpNom\";\"EmpPrenom\";\"Classe\"\r\n\"Roux\";\"Eva\nMarie\";\"CE1\"\r\n")
+        << true << QStringList{"ROUX|Eva Marie|CE1"} << 0;
+    // Only a file naming its columns in quotes is quoted CSV: elsewhere quotes are removed and
+    // a line is a pupil.
+    QTest::newRow("quotes in a plain file")
+        << QByteArray("EmpNom;EmpPrenom;Classe\r\n\"Roux\";\"Eva\nMarie\";CE1\r\n") << true
+        << QStringList{"ROUX|Eva|", "MARIE|CE1|"} << 0;
+    QTest::newRow("control characters") << QByteArray("EmpNom;EmpPrenom;Classe\r\nRo") + '\0' +
+                                               "ux\x7f;\tEva\x01 Marie;CE\x1b"
+                                               "1\t\r\n"
+                                        << true << QStringList{"ROUX|Eva Marie|CE1"} << 0;
+    QTest::newRow("CR only, blank last line")
+        << QByteArray("EmpNom;EmpPrenom;Classe\rRoux;Eva;CE1\r\r") << true
+        << QStringList{"ROUX|Eva|CE1"} << 0;
+}
+
+void TestPupilFile::strayQuoteSpoilsNoOtherLine_data() {
+    QTest::addColumn<QByteArray>("stray");
+    QTest::addColumn<QByteArray>("clean");
+    const QByteArray plainHead = "Nom élève;Prénom élève;Adresse;Libellé classe;\r\n";
+    QByteArray plain = plainHead;
+    for (int i = 0; i < 8; ++i)
+        plain += "Nom" + QByteArray::number(i) + ";Léa;Résidence #Les Pins;CM" +
+                 QByteArray::number(i % 2 + 1) + ";\r\n";
+    QByteArray strayPlain = plain;
+    strayPlain.replace(strayPlain.indexOf('#'), 1, "\"");
+    QTest::newRow("administration export") << strayPlain << QByteArray(plain).replace("#", "");
+    QByteArray quoted = "\"Nom élève\";\"Prénom élève\";\"Adresse\";\"Libellé classe\"\r\n";
+    for (int i = 0; i < 8; ++i)
+        quoted += "\"Nom" + QByteArray::number(i) + "\";\"Léa\";\"Résidence #Les Pins\";\"CM" +
+                  QByteArray::number(i % 2 + 1) + "\"\r\n";
+    QByteArray inside = quoted;
+    inside.replace(inside.indexOf('#'), 1, "\"");
+    QTest::newRow("quoted, a quote inside a value")
+        << inside << QByteArray(quoted).replace("#", "");
+    QByteArray opening = quoted;
+    opening.replace("\"Résidence #Les Pins\"", "Résidence Les Pins");
+    opening.replace(opening.indexOf("Résidence"), 0, "\"");
+    QTest::newRow("quoted, a quote opening a value")
+        << opening << QByteArray(opening).replace("\"Résidence", "Résidence");
+    // Two stray quotes balance the file but must not join the lines between them.
+    QByteArray two = quoted;
+    two.replace(two.indexOf('#'), 1, "\"");
+    two.replace(two.lastIndexOf('#'), 1, "\"");
+    QTest::newRow("quoted, two stray quotes") << two << QByteArray(quoted).replace("#", "");
+}
+
+void TestPupilFile::strayQuoteSpoilsNoOtherLine() {
+    QFETCH(QByteArray, stray);
+    QFETCH(QByteArray, clean);
+    const auto pupils = [](const QByteArray& bytes) {
+        const PupilFile::Read r = PupilFile::pupils(bytes);
+        QStringList got;
+        for (const PupilFile::Pupil& p : r.pupils)
+            got << QString("%1|%2|%3|%4").arg(p.surname, p.firstName, p.classe).arg(p.line);
+        return got;
+    };
+    QCOMPARE(pupils(stray).size(), 8);
+    QCOMPARE(pupils(stray), pupils(clean));
 }
 
 void TestPupilFile::readingCases() {
@@ -158,7 +217,7 @@ void TestPupilFile::readingCases() {
     for (const PupilFile::Pupil& p : r.pupils)
         got << QString("%1|%2|%3").arg(p.surname, p.firstName, p.classe);
     QCOMPARE(got, pupils);
-    QCOMPARE(r.skipped, skipped);
+    QCOMPARE(int(r.unnamed.size()), skipped);
 }
 
 void TestPupilFile::textFiles_data() {

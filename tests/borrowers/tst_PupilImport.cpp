@@ -16,8 +16,14 @@ private slots:
     void septemberUpdate();
     void sameFileTwiceChangesNothing();
     void homonymsAreKeptAndListed();
+    void repeatedLineAndEmptyClass();
+    void strayQuotePlansAsWithout();
+    void namesMeetWhateverTheTypography_data();
+    void namesMeetWhateverTheTypography();
     void restartAndContinue();
     void dryRunFromTheCommandLine();
+    void massRemovalRefusedUnlessAllowed();
+    void controlCharactersNeitherStoredNorPrinted();
     void resetEndsLoansAndRemovesBorrowers();
 };
 
@@ -122,6 +128,89 @@ void TestPupilImport::homonymsAreKeptAndListed() {
     QCOMPARE(rows.value(0), QString("%1|MARTIN|Léo|CP|").arg(first));
     QCOMPARE(rows.value(1), QString("%1|MARTIN|Léo|CE2|").arg(second));
     QCOMPARE(rows.size(), 4);
+    // The line not applied is said, with its class in the file, and counted.
+    QVERIFY(plan.summary().endsWith("homonymes 2 ; lignes ignorées 1"));
+    QVERIFY(plan.details().contains("ligne 2 ignorée : MARTIN Léo CE1 (homonyme : à vérifier)"));
+
+    // Another child of a stored pupil's name: both lines said, the stored one untouched.
+    School u;
+    const qint64 lea = u.borrower("DUPONT", "Léa", "CM2");
+    const PupilImport::Plan twice =
+        u.run(Mode::Update, Head + "Dupont;Léa;CM2\r\nDupont;Léa;CP\r\nRoux;Eva;CP\r\n");
+    QCOMPARE(twice.details().filter("homonyme : à vérifier").size(), 2);
+    QVERIFY(twice.details().contains("ligne 3 ignorée : DUPONT Léa CP (homonyme : à vérifier)"));
+    QCOMPARE(u.table().first(), QString("%1|DUPONT|Léa|CM2|").arg(lea));
+}
+
+void TestPupilImport::repeatedLineAndEmptyClass() {
+    School t;
+    const qint64 lea = t.borrower("DUPONT", "Léa", "CM1 A");
+    const qint64 max = t.borrower("LEROY", "Max", "CE1");
+    const PupilImport::Plan plan =
+        t.run(Mode::Update, Head + "Dupont;Léa;CM2 A\r\nLeroy;Max;\r\nDupont;Léa;CM2 A\r\n"
+                                   ";Paul;CP\r\nNoir;Ana;\r\n");
+    // The repeated line counts once: the class change goes through.
+    QCOMPARE(plan.moved.size(), 1);
+    QVERIFY(plan.details().contains(
+        QString("change de classe : n° %1 DUPONT Léa CM1 A -> CM2 A").arg(lea)));
+    // An empty class keeps the stored one, and is said.
+    QVERIFY(plan.details().contains(
+        QString("classe gardée : n° %1 LEROY Max CE1 (classe vide dans le fichier)").arg(max)));
+    QVERIFY(plan.details().contains("nouveau : NOIR Ana  (classe vide dans le fichier)"));
+    QCOMPARE(plan.details().filter("ignorée").join("\n"),
+             QString("ligne 4 ignorée : DUPONT Léa CM2 A (ligne répétée)\n"
+                     "ligne 5 ignorée :  Paul CP (nom vide)"));
+    QVERIFY(plan.summary().endsWith("lignes ignorées 2"));
+    QCOMPARE(t.table().mid(0, 2), (QStringList{QString("%1|DUPONT|Léa|CM2 A|").arg(lea),
+                                               QString("%1|LEROY|Max|CE1|").arg(max)}));
+    QCOMPARE(t.table().size(), 3);
+}
+
+void TestPupilImport::strayQuotePlansAsWithout() {
+    // An address with an opening quote and no closing one, on line 4 of an export of 10 pupils.
+    QByteArray file = "Nom élève;Prénom élève;Adresse;Libellé classe;\r\n";
+    for (int i = 0; i < 10; ++i)
+        file += "Eleve" + QByteArray::number(i) + ";Léa;" +
+                (i == 2 ? "Résidence #Les Pins" : "3 rue Haute") + ";CM" +
+                QByteArray::number(i % 2 + 1) + ";\r\n";
+    const auto planOf = [](const QByteArray& bytes) {
+        School t;
+        for (int i = 0; i < 10; ++i)
+            t.borrower(QString("ELEVE%1").arg(i), "Léa", "CE2");
+        const PupilImport::Plan plan = t.import.plan(Mode::Update, PupilFile::pupils(bytes));
+        return QStringList{plan.summary()} + plan.details();
+    };
+    const QStringList clean = planOf(QByteArray(file).replace("#", ""));
+    QCOMPARE(planOf(QByteArray(file).replace("#", "\"")), clean);
+    QCOMPARE(clean.first(), QString("nouveaux 0 ; changent de classe 10 ; inchangés 0 ; "
+                                    "supprimés 0 ; absents gardés 0 ; homonymes 0 ; "
+                                    "lignes ignorées 0"));
+}
+
+void TestPupilImport::namesMeetWhateverTheTypography_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("inFile");
+    QTest::newRow("typographic apostrophe") << "N'DIAYE|Aïssatou"
+                                            << "N’Diaye|Aissatou";
+    QTest::newRow("hyphen and blank") << "FRANÇOIS|Marc Antoine"
+                                      << "François|Marc-Antoine";
+    QTest::newRow("ligature") << "OEUVRAY|Chloé"
+                              << "Œuvray|Chloe";
+    QTest::newRow("cut at 20 in the table") << "ABCDEFGHIJKLMNOPQRST|Paul"
+                                            << "Abcdefghijklmnopqrstuvwxyz|Paul";
+}
+
+void TestPupilImport::namesMeetWhateverTheTypography() {
+    QFETCH(QString, stored);
+    QFETCH(QString, inFile);
+    School t;
+    const qint64 number = t.borrower(stored.section('|', 0, 0), stored.section('|', 1), "CE1");
+    const PupilImport::Plan plan =
+        t.run(Mode::Update, Head + inFile.replace('|', ';').toUtf8() + ";CE2\r\n");
+    QCOMPARE(plan.added.size(), 0);
+    QCOMPARE(plan.moved.size(), 1);
+    QCOMPARE(plan.moved.first().number, number);
+    QCOMPARE(t.table().size(), 1);
 }
 
 void TestPupilImport::restartAndContinue() {
@@ -134,6 +223,9 @@ void TestPupilImport::restartAndContinue() {
     const QByteArray file = Head + "Dupré;Léa;CM2\r\nLeroy;Max;CP\r\n";
     const PupilImport::Plan restarted = t.run(Mode::Restart, file);
     QCOMPARE(t.table(), (QStringList{"1|DUPRÉ|Léa|CM2|", "2|LEROY|Max|CP|"}));
+    // The two borrowers left are removed, and the plan says so.
+    QVERIFY(restarted.summary().contains("supprimés 2 ;"));
+    QVERIFY(restarted.details().contains("supprimé : n° 2 ELEVE1 Paul CP"));
     // Every line is added: the preview opens with the file's columns and its pupil count.
     QCOMPARE(restarted.heading(),
              QString("Colonnes : Nom élève;Prénom élève;Libellé classe\nNombre d'élèves : 2"));
@@ -160,6 +252,63 @@ void TestPupilImport::dryRunFromTheCommandLine() {
     r = TestProgram::run({"--data-dir", t.paths.dataDir(), "import-pupils", file});
     QCOMPARE(r.status, 1);
     QVERIFY(r.err.contains("Mauvais format de fichier"));
+}
+
+void TestPupilImport::massRemovalRefusedUnlessAllowed() {
+    School t;
+    // 16 borrowers, 4 of them with a copy out or a last loan date; a one-class export.
+    for (int i = 0; i < 16; ++i) {
+        const qint64 n = t.borrower(QString("ELEVE%1").arg(i), "Paul", i < 4 ? "CP" : "CE1",
+                                    i == 5 ? "12/06/2024" : QString());
+        if (i == 6 || i == 7)
+            t.copyLentTo(n, "CE1");
+    }
+    const QString file = t.paths.path("CSVExtraction.csv");
+    QVERIFY(TestFiles::write(file, Head + "Eleve0;Paul;CP\r\nEleve1;Paul;CP\r\n"
+                                          "Eleve2;Paul;CP\r\nEleve3;Paul;CP\r\n"));
+    const QByteArray before = TestFiles::read(t.paths.database());
+    const QStringList dataDir{"--data-dir", t.paths.dataDir(), "import-pupils", file};
+    const QString warning = "Attention : cet import supprime 9 emprunteurs sur 16, plus du quart.";
+    TestProgram::Run r = TestProgram::run(dataDir + QStringList{"--dry-run"});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.err.contains(warning), qPrintable(r.err));
+    r = TestProgram::run(dataDir);
+    QCOMPARE(r.status, 1);
+    QVERIFY(r.err.contains(warning));
+    QVERIFY(r.err.contains("--allow-mass-removal"));
+    QCOMPARE(TestFiles::read(t.paths.database()), before);
+    r = TestProgram::run(dataDir + QStringList{"--allow-mass-removal"});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains("Import des élèves terminé."), qPrintable(r.out));
+    QCOMPARE(t.db.scalar("SELECT COUNT(*) FROM Emprunteurs").toInt(), 7);
+
+    // A normal September, a sixth of the borrowers leaving, is not held back.
+    QVERIFY(TestFiles::write(file, Head + "Eleve0;Paul;CE1\r\nEleve1;Paul;CE1\r\n"
+                                          "Eleve2;Paul;CE1\r\nEleve5;Paul;CE1\r\n"
+                                          "Eleve6;Paul;CE1\r\n"));
+    r = TestProgram::run(dataDir);
+    QCOMPARE(r.status, 0);
+    QVERIFY(!r.err.contains("Attention"));
+    QCOMPARE(t.db.scalar("SELECT COUNT(*) FROM Emprunteurs").toInt(), 6);
+}
+
+void TestPupilImport::controlCharactersNeitherStoredNorPrinted() {
+    School t;
+    // Stored before names were cleaned, and holding a copy.
+    t.copyLentTo(t.borrower(QString("ROUX") + QChar(0) + "X", "Eva", "CP"), "CP");
+    const QString file = t.paths.path("CSVExtraction.csv");
+    QVERIFY(TestFiles::write(file, Head + QByteArray("Le") + '\0' +
+                                       "roy\x1b;Max\x7f;CE\x01"
+                                       "1\r\n"));
+    const TestProgram::Run r =
+        TestProgram::run({"--data-dir", t.paths.dataDir(), "import-pupils", file});
+    QCOMPARE(r.status, 0);
+    for (const QChar c : r.out)
+        QVERIFY2(c.unicode() >= 32 || c == '\n', qPrintable(r.out));
+    QVERIFY2(r.out.contains("nouveau : LEROY Max CE1\n"), qPrintable(r.out));
+    QVERIFY2(r.out.contains("absent gardé : n° 1 ROUX X Eva CP (1 livre(s) en prêt)\n"),
+             qPrintable(r.out));
+    QCOMPARE(t.table().last(), QString("2|LEROY|Max|CE1|0"));
 }
 
 void TestPupilImport::resetEndsLoansAndRemovesBorrowers() {
@@ -193,6 +342,8 @@ void TestPupilImport::resetEndsLoansAndRemovesBorrowers() {
     t.prompter.answer(QString("chouette"));
     t.prompter.answer(true);
     QCOMPARE(BorrowerReset::ask(t.library), 1);
+    QVERIFY(
+        t.prompter.texts().contains(t.library.texts().a(A212) + "\n" + t.library.texts().a(A213)));
     QVERIFY(t.table().isEmpty());
     const Item back = *ItemStore::find(t.db, copy);
     QCOMPARE(back.NumEmprunteur, 0);

@@ -32,6 +32,12 @@ void TestTextUtils::searchKey_data() {
                             << "Le Petit Prince";
     QTest::newRow("beyond the 53 pairs") << "sao paulo" << QString::fromUtf8("São Paulo");
     QTest::newRow("cedilla") << "francois" << QString::fromUtf8("FRANÇOIS");
+    QTest::newRow("capital ligature") << "COEUR" << QString::fromUtf8("CŒUR");
+    QTest::newRow("typographic apostrophe") << "N'Diaye" << QString::fromUtf8("N’DIAYE");
+    QTest::newRow("acute accent for an apostrophe") << "N'Diaye" << QString::fromUtf8("N´Diaye");
+    QTest::newRow("hyphen and blank") << "Marc Antoine"
+                                      << "Marc-Antoine";
+    QTest::newRow("dash and hyphen") << "Le-Goff" << QString::fromUtf8("LE – GOFF");
 }
 
 void TestTextUtils::searchKey() {
