@@ -70,6 +70,12 @@ ReturnDeskPanel::ReturnDeskPanel(Library& library, QWidget* parent)
     batchBox = new QCheckBox(QStringLiteral("Traitement par lots validation auto"), this);
     batchBox->setFocusPolicy(Qt::NoFocus);
 
+    notice = new QLabel(this);
+    notice->setTextFormat(Qt::PlainText);
+    notice->setWordWrap(true);
+    notice->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    notice->hide();
+
     auto picture = [this](const QSize& size) {
         auto* label = new QLabel(this);
         label->setFixedSize(size);
@@ -145,6 +151,7 @@ ReturnDeskPanel::ReturnDeskPanel(Library& library, QWidget* parent)
     auto* left = new QVBoxLayout;
     left->addLayout(grid);
     left->addLayout(buttons);
+    left->addWidget(notice);
     left->addLayout(holders);
     left->addWidget(list);
     left->addStretch();
@@ -316,6 +323,8 @@ void ReturnDeskPanel::push() {
         listLines[i]->setText(s.listLines.value(i));
     searchButton->setVisible(s.searchShown);
     returnButton->setVisible(s.returnShown);
+    notice->setText(s.notice);
+    notice->setVisible(!s.notice.isEmpty());
     issueField->setStyleSheet(s.issueYellow ? QStringLiteral("background: yellow;") : QString());
     borrowerField->setStyleSheet(s.borrowerYellow ? QStringLiteral("background: yellow;")
                                                   : QString());

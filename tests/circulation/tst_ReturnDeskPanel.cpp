@@ -324,10 +324,11 @@ void TestReturnDeskPanel::holderLinesAndPhotosChooseTheHolder() {
     };
     scanTheBook();
 
-    // Nobody's number yet: "Chercher" hides the list and asks for it.
+    // Nobody's number yet: "Chercher" lists the holders with their numbers and asks for one.
     click(d.panel.listLines.at(0));
     ScanTyping::settle();
-    QVERIFY(!d.panel.list->isVisible());
+    QVERIFY(d.panel.list->isVisible());
+    QCOMPARE(d.panel.listLines.at(2)->text(), QString::fromUtf8("12 Léa MARTIN CM1"));
     QCOMPARE(d.focused(), d.panel.borrowerField);
     QVERIFY(d.panel.borrowerField->styleSheet().contains("yellow"));
     QVERIFY(!d.panel.returnButton->isVisible());
