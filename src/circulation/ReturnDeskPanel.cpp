@@ -172,8 +172,10 @@ ReturnDeskPanel::ReturnDeskPanel(Library& library, QWidget* parent)
 
     m_input.onChange(itemCodeField, [this] {
         // A thirteenth character ends a scan: its Return must not close the message the scan
-        // may bring, nor confirm anything.
-        if (itemCodeField->text().size() == 13)
+        // may bring, nor confirm anything. A press code's add-on follows in the same scan and
+        // goes on into the issue field.
+        const QString text = itemCodeField->text();
+        if (text.size() == 13 && !DeskSupport::isPeriodical(Codes::deskRepair(text)))
             m_burst->discardRestOfScan();
         step([this] { return m_desk.itemChanged(); });
     });
@@ -345,23 +347,22 @@ void ReturnDeskPanel::push() {
     case Focus::Unchanged:
         break;
     case Focus::ItemCode:
-        itemCodeField->setFocus();
+        ScanInput::giveFocus(itemCodeField);
         break;
     case Focus::Issue:
-        issueField->setFocus();
+        ScanInput::giveFocus(issueField);
         break;
     case Focus::Borrower:
-        borrowerField->setFocus();
-        borrowerField->selectAll(); // a number kept from before is replaced, not extended
+        ScanInput::giveFocus(borrowerField);
         break;
     case Focus::Search:
-        searchButton->setFocus();
+        ScanInput::giveFocus(searchButton);
         break;
     case Focus::Return:
-        returnButton->setFocus();
+        ScanInput::giveFocus(returnButton);
         break;
     case Focus::Cancel:
-        cancelButton->setFocus();
+        ScanInput::giveFocus(cancelButton);
         break;
     }
 }
