@@ -44,7 +44,10 @@ std::optional<QStringList> read(const QString& path, QString* error) {
         QString value = line.trimmed();
         while (value.endsWith(QLatin1Char(';')) || value.endsWith(QLatin1Char(',')))
             value.chop(1);
-        values << value.trimmed();
+        value = value.trimmed();
+        // A blank line (or a spreadsheet's empty row) would shift every later pair by one.
+        if (!value.isEmpty())
+            values << value;
     }
     return values;
 }
@@ -55,8 +58,6 @@ QList<Proposal> check(Database& db, const QStringList& values) {
     Statement byCode(db, select + QStringLiteral(" WHERE Isbn13 = ? ORDER BY NumLivre"));
     QList<Proposal> proposals;
     for (int at = 0; at < values.size(); ++at) {
-        if (values.at(at).isEmpty())
-            continue; // the desk skips empty lines between pairs
         Proposal p;
         p.item = values.at(at);
         p.borrower = values.value(at + 1);

@@ -13,8 +13,8 @@ class Database;
 namespace EmergencyLoans {
 
 // The values after the header, trimmed, without the ";" or "," a spreadsheet adds at the end
-// of a line; empty lines are kept (the desk skips them). No "****": nothing. Nothing either
-// when the file cannot be read (`error` says why).
+// of a line; blank lines are skipped, so the desk and the check pair the same values. No
+// "****": nothing. Nothing either when the file cannot be read (`error` says why).
 std::optional<QStringList> read(const QString& path, QString* error = nullptr);
 
 // What the desk would propose for each pair, looked up without changing anything.

@@ -21,6 +21,18 @@
 
 namespace {
 using namespace DeskSupport;
+
+// The copy "Emprunter" will lend among `rows`: the first free lendable one in table order;
+// the last row when none is free (the refusal will say why).
+std::optional<Item> copyShown(const QList<Item>& rows) {
+    const Item* chosen = nullptr;
+    for (const Item& row : rows)
+        if (isBlank(row.EmpNom) && row.Empruntable && (!chosen || row.NumLivre < chosen->NumLivre))
+            chosen = &row;
+    if (chosen)
+        return *chosen;
+    return rows.isEmpty() ? std::nullopt : std::optional<Item>(rows.last());
+}
 } // namespace
 
 // The desk's statements, prepared once for the connection and read by position: a scan runs
@@ -121,6 +133,18 @@ void LoanDesk::clearBorrowerShown() {
     m_state.borrowerBarcodeShown = false;
 }
 
+void LoanDesk::clearBorrower() {
+    State& s = m_state;
+    s.borrower.clear();
+    clearBorrowerShown();
+    s.photo = {};
+    s.photoTools = false;
+    s.thumbnails.clear();
+    s.loanCount.clear();
+    s.lateCount.clear();
+    m_situationShown = false;
+}
+
 void LoanDesk::showCatalogued(const QString& code) {
     m_state.itemCode = code;
     m_state.dueDate = Values::dateText(m_library.clock().today());
@@ -156,6 +180,7 @@ void LoanDesk::open() {
     if (s.duration.trimmed().isEmpty())
         s.duration = QStringLiteral("7 jours");
     m_ready = false;
+    m_situationShown = false;
 }
 
 LoanDesk::Next LoanDesk::itemChanged() {
@@ -168,6 +193,9 @@ LoanDesk::Next LoanDesk::itemChanged() {
     }
     if (isSwitchCard(s.itemCode))
         return Next::ReturnDesk;
+    // The pupil whose situation is shown has gone: the next book waits for its own card.
+    if (m_situationShown && !s.batch)
+        clearBorrower();
     if (s.itemCode.size() <= 12)
         return Next::Nothing;
     // The thirteenth character of a scan moves the focus on, so the scanner's Return lands
@@ -317,17 +345,27 @@ void LoanDesk::situationDisplay() {
         s.borrower.clear();
         return;
     }
-    // The borrower as the last loan names them.
+    // The borrower as their record names them: a copy lent by its number carries a marked
+    // first name ("Léa *6*") that names no photo. The last loan stands in for a record that
+    // is gone.
     const Item& last = loans.last();
     s.borrowerBarcode = Codes::code39Text(Codes::trim(s.borrower));
     s.borrower = QString::number(last.NumEmprunteur);
-    s.surname = last.EmpNom;
-    s.classe = last.EmpClasse;
     m_borrowerMail = last.Photo_rangement;
-    s.firstName = last.EmpPrenom;
+    const std::optional<Borrower> record = firstBorrower(queries().borrower, {*n});
+    if (record && !isBlank(record->EmpNom)) {
+        s.surname = record->EmpNom;
+        s.firstName = record->EmpPrenom;
+        s.classe = record->Classe;
+    } else {
+        s.surname = last.EmpNom;
+        s.firstName = LoanHistory::withoutNumberMark(last.EmpPrenom);
+        s.classe = last.EmpClasse;
+    }
     if (!isBlank(s.surname)) {
-        s.photo = photoOf(last.NumEmprunteur, last.EmpNom, last.EmpPrenom);
+        s.photo = photoOf(last.NumEmprunteur, s.surname, s.firstName);
         s.borrowerBarcodeShown = true;
+        m_situationShown = true;
     } else {
         message(m_library.texts().a(A138));
         clearBorrowerShown();
@@ -376,6 +414,7 @@ LoanDesk::Next LoanDesk::search() {
     s.lendShown = false;
     s.searchShown = true;
     m_borrowerNumber = 0;
+    m_situationShown = false;
     computeDueDate();
     if (isSwitchCard(s.itemCode))
         return Next::ReturnDesk;
@@ -485,9 +524,8 @@ LoanDesk::Next LoanDesk::search() {
     } else {
         rows = items(q.byCode, {s.itemCode});
     }
-    std::optional<Item> shown;
-    if (!rows.isEmpty()) {
-        shown = rows.last();
+    std::optional<Item> shown = copyShown(rows);
+    if (shown) {
         s.title = shown->Titre;
         s.author = shown->Auteur;
         s.genre = shown->Genre;
@@ -506,11 +544,12 @@ LoanDesk::Next LoanDesk::search() {
         // An internal number typed without its leading zeros.
         if (!s.itemCode.isEmpty() && s.itemCode.size() < 5) {
             s.itemCode = Codes::internalNumber(s.itemCode);
-            const QList<Item> padded = items(q.byCode, {s.itemCode});
-            shown = padded.isEmpty() ? std::nullopt : std::optional<Item>(padded.last());
+            shown = copyShown(items(q.byCode, {s.itemCode}));
             s.title = shown ? shown->Titre : QString();
             s.author = shown ? shown->Auteur : QString();
             s.itemBarcode = shown ? shown->CodeBarres : QString();
+            if (shown)
+                s.inventory = QString::number(shown->NumLivre);
         }
         if (isBlank(s.title)) {
             const bool catalogue = m_library.prompter().confirm(texts.b(B21), texts.b(B22));
@@ -526,7 +565,7 @@ LoanDesk::Next LoanDesk::search() {
             s.issue.clear();
             s.focus = Focus::ItemCode;
             clearItemShown();
-            s.borrower.clear();
+            clearBorrower(); // nobody's names stay for the next pupil's book
             return Next::Nothing;
         }
     }
@@ -700,6 +739,7 @@ void LoanDesk::resetAfterLoan() {
 void LoanDesk::cancel() {
     State& s = m_state;
     m_ready = false;
+    m_situationShown = false;
     s.focus = Focus::ItemCode;
     s.itemCode.clear();
     s.issue.clear();
@@ -788,6 +828,7 @@ void LoanDesk::runNameSearch() {
     s.firstName = found->EmpPrenom;
     s.classe = found->Classe;
     s.photo = photoOf(found->NumEmprunteur, found->EmpNom, found->EmpPrenom);
+    loanSummary(); // their own loans, not the desk's count
     const bool issueShown = s.issueShown;
     endNameSearch();
     s.issueShown = issueShown; // the issue typed before stays

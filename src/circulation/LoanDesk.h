@@ -144,6 +144,8 @@ private:
     Picture photoOf(qint64 number, const QString& surname, const QString& firstName);
     void clearItemShown();
     void clearBorrowerShown();
+    // The borrower number, names, photo, loans and counts: nobody on the desk.
+    void clearBorrower();
     void resetAfterLoan();
     std::optional<Item> chooseCopy(bool byInventory);
     void message(const QString& text) const;
@@ -159,5 +161,6 @@ private:
     QString m_borrowerMail;
     QDate m_dueDate;
     bool m_ready = false;
+    bool m_situationShown = false; // a borrower's situation, without a book, is on the desk
     QString m_newBookCode;
 };

@@ -472,22 +472,22 @@ void LoanDeskPanel::push() {
     case Focus::Unchanged:
         break;
     case Focus::ItemCode:
-        itemCodeField->setFocus();
+        ScanInput::giveFocus(itemCodeField);
         break;
     case Focus::Issue:
-        issueField->setFocus();
+        ScanInput::giveFocus(issueField);
         break;
     case Focus::Borrower:
-        borrowerField->setFocus();
+        ScanInput::giveFocus(borrowerField);
         break;
     case Focus::Surname:
-        surnameField->setFocus();
+        ScanInput::giveFocus(surnameField);
         break;
     case Focus::Search:
-        searchButton->setFocus();
+        ScanInput::giveFocus(searchButton);
         break;
     case Focus::Lend:
-        lendButton->setFocus();
+        ScanInput::giveFocus(lendButton);
         break;
     }
 }

@@ -11,9 +11,40 @@
 namespace LoanHistory {
 
 namespace {
+// Room for a class, a surname or a title in bytes: a file name holds at most 255, and the
+// person's folder adds "." and a first name of 12 characters to the surname.
+constexpr qsizetype PartBytes = 200;
+constexpr qsizetype NameBytes = 255;
+
 QString collapse(QString text) {
     static const QRegularExpression runs(QStringLiteral("_+"));
     return text.replace(runs, QStringLiteral("_"));
+}
+
+// `text` cut to `bytes` of UTF-8, never inside a character.
+QString cutToBytes(const QString& text, qsizetype bytes) {
+    if (text.toUtf8().size() <= bytes)
+        return text;
+    QString cut;
+    qsizetype used = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const qsizetype size = text.mid(i, length).toUtf8().size();
+        if (used + size > bytes)
+            break;
+        cut += text.mid(i, length);
+        used += size;
+        i += length - 1;
+    }
+    return cut;
+}
+
+// A class or a person as one folder name: cut, separators and control characters made "_",
+// and "." or ".." (which would name another folder) made "_" or "__".
+QString folderPart(const QString& text, qsizetype bytes = PartBytes) {
+    const QString cut = cutToBytes(text, bytes);
+    const QString name = AppPaths::nameFrom(cut);
+    return name.isEmpty() ? QString(cut.size(), QLatin1Char('_')) : name;
 }
 } // namespace
 
@@ -31,7 +62,7 @@ QString pictureName(const QString& title) {
         name.replace(from, to);
     // Whatever else cannot stand in a file name.
     name = AppPaths::nameFrom(name);
-    name = collapse(name);
+    name = collapse(cutToBytes(name, PartBytes));
     return name.isEmpty() ? QString() : name + QStringLiteral(".jpg");
 }
 
@@ -51,17 +82,15 @@ QString root(const AppPaths& paths) {
 std::optional<QString> folder(const AppPaths& paths, const QString& classe, const QString& surname,
                               const QString& firstName) {
     // Trimmed as the copy stores them at the loan, so both desks name the same folder.
+    const QString trimmedSurname = Codes::trim(surname);
+    const QString first = folderFirstName(firstName);
+    if (trimmedSurname.isEmpty() && first.isEmpty())
+        return std::nullopt; // nobody to file under
     const QString person =
-        AppPaths::nameFrom(Codes::trim(surname) + QLatin1Char('.') + folderFirstName(firstName));
-    if (person.isEmpty())
-        return std::nullopt;
+        folderPart(cutToBytes(trimmedSurname, PartBytes) + QLatin1Char('.') + first, NameBytes);
     QString relative = QString::fromLatin1(AppPaths::HistoryDir) + QLatin1Char('/');
-    if (const QString trimmedClass = Codes::trim(classe); !trimmedClass.isEmpty()) {
-        const QString group = AppPaths::nameFrom(trimmedClass);
-        if (group.isEmpty())
-            return std::nullopt;
-        relative += group + QLatin1Char('/');
-    }
+    if (const QString trimmedClass = Codes::trim(classe); !trimmedClass.isEmpty())
+        relative += folderPart(trimmedClass) + QLatin1Char('/');
     return paths.path(relative + person);
 }
 

@@ -12,7 +12,7 @@ class AppPaths;
 namespace LoanHistory {
 
 // The title as the history names its picture: blanks and punctuation become "_", accents go,
-// runs of "_" become one; + ".jpg". Empty for an empty title.
+// runs of "_" become one, cut to what a file name holds; + ".jpg". Empty for an empty title.
 QString pictureName(const QString& title);
 // A first name without the mark a loan by inventory number puts after it ("Léa *6*"): it ends
 // two characters before the first "*".
@@ -24,8 +24,9 @@ QString folderFirstName(const QString& firstName);
 // The root of every borrower's history.
 QString root(const AppPaths& paths);
 // The borrower's folder: Historique_emprunt/<class>/<surname>.<first name>, or without the
-// class when it is empty; names trimmed, the first name as folderFirstName() gives it. Nothing
-// when a part cannot be a folder name.
+// class when it is empty; names trimmed, the first name as folderFirstName() gives it. Each part
+// is cut and cleaned into a folder name (a class "." or ".." becomes "_" or "__"). Nothing
+// when both names are empty.
 std::optional<QString> folder(const AppPaths& paths, const QString& classe, const QString& surname,
                               const QString& firstName);
 // Files the cover `images` (or the placeholder when it has none) under the title's name,

@@ -73,6 +73,7 @@ void ReturnDesk::message(const QString& text) const {
 
 void ReturnDesk::open() {
     State& s = m_state;
+    s.notice.clear();
     s.listShown = false;
     s.issueShown = false;
     s.title.clear();
@@ -494,6 +495,8 @@ ReturnDesk::Next ReturnDesk::search() {
 
     QList<Item> rows;
     const bool periodical = isPeriodical(code);
+    // For a periodical with no copy of the issue out: whether the issue is catalogued at all.
+    std::optional<bool> issueKnown;
     if (periodical) {
         s.issue = issueCode(s.issue);
         if (s.issue.isEmpty()) {
@@ -503,8 +506,12 @@ ReturnDesk::Next ReturnDesk::search() {
             return Next::Nothing;
         }
         rows = DeskSupport::items(q.outByCodeAndIssue, {code, s.issue});
-        if (rows.isEmpty())
-            rows = DeskSupport::items(q.byCodeAndIssue, {Codes::internalNumber(code), s.issue});
+        if (rows.isEmpty()) {
+            // Padded to five characters (a press code keeps its thirteen), any copy: an issue
+            // that is in is "not lent", one nobody catalogued is unknown.
+            const QString padded = code.rightJustified(5, QLatin1Char('0'));
+            issueKnown = !DeskSupport::items(q.byCodeAndIssue, {padded, s.issue}).isEmpty();
+        }
     } else {
         rows = DeskSupport::items(q.outByCode, {code});
         if (rows.isEmpty() && !code.isEmpty() && code.size() < 5) {
@@ -535,7 +542,8 @@ ReturnDesk::Next ReturnDesk::search() {
         s.author = first.Auteur;
         s.genre = first.Genre;
         s.place = first.LieuRangement;
-        // The list stays hidden: the desk waits for the number, the photos show the holders.
+        // The list shows the numbers to choose from; the desk waits for one.
+        s.listShown = true;
         s.itemShown = true;
         s.namesShown = true;
         s.focus = Focus::Borrower;
@@ -553,7 +561,7 @@ ReturnDesk::Next ReturnDesk::search() {
     for (const Item& row : rows)
         if (holder && row.NumEmprunteur == *holder && row.Isbn13 == s.itemCode)
             mine = &row;
-    if (!isBlank(s.borrower)) {
+    if (!isBlank(s.borrower) && !issueKnown) {
         if (mine && !isBlank(mine->EmpNom)) {
             s.title = mine->Titre;
             s.surname = mine->EmpNom;
@@ -597,8 +605,9 @@ ReturnDesk::Next ReturnDesk::search() {
         return Next::Nothing;
     }
     if (!s.itemCode.isEmpty()) {
-        const bool known = !DeskSupport::items(q.byCode, {code}).isEmpty() ||
-                           !DeskSupport::items(q.byCode, {s.itemCode}).isEmpty();
+        const bool known = issueKnown ? *issueKnown
+                                      : !DeskSupport::items(q.byCode, {code}).isEmpty() ||
+                                            !DeskSupport::items(q.byCode, {s.itemCode}).isEmpty();
         message(texts.a(known ? A209 : A10));
         clearItem();
         s.issueShown = false;
@@ -677,10 +686,14 @@ void ReturnDesk::shelve() {
                          copy.Genre});
         !journaled)
         failures << journaled.text();
-    if (const Outcome filed = LoanHistory::file(m_library.paths(), classe, surname, firstName,
-                                                copy.Titre, copy.Images);
-        !filed)
-        failures << filed.text();
+    // Said on the desk, never in a box: a box would take the next copy's scan, and its Enter
+    // would close it with that copy not returned.
+    const Outcome filed =
+        LoanHistory::file(m_library.paths(), classe, surname, firstName, copy.Titre, copy.Images);
+    s.notice = filed ? QString()
+                     : QStringLiteral("Livre rendu, mais son image n'a pas pu être rangée dans "
+                                      "l'historique de l'emprunteur : ") +
+                           filed.text();
 
     // The desk is ready for the next item; the storage photo shows where this one goes.
     s.namesShown = false;
@@ -718,6 +731,7 @@ void ReturnDesk::shelve() {
 
 void ReturnDesk::cancel() {
     State& s = m_state;
+    s.notice.clear();
     s.listShown = false;
     s.namesShown = false;
     s.itemShown = false;

@@ -51,6 +51,8 @@ public:
         QList<Picture> holderPhotos; // at most five
         QString listHeading;
         QStringList listLines; // at most ListLines
+        // What went wrong after the last return, said on the desk without stopping the scans.
+        QString notice;
 
         bool issueShown = false;
         bool itemShown = false;  // title, author, genre, storage place

@@ -70,6 +70,12 @@ ReturnDeskPanel::ReturnDeskPanel(Library& library, QWidget* parent)
     batchBox = new QCheckBox(QStringLiteral("Traitement par lots validation auto"), this);
     batchBox->setFocusPolicy(Qt::NoFocus);
 
+    notice = new QLabel(this);
+    notice->setTextFormat(Qt::PlainText);
+    notice->setWordWrap(true);
+    notice->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    notice->hide();
+
     auto picture = [this](const QSize& size) {
         auto* label = new QLabel(this);
         label->setFixedSize(size);
@@ -145,6 +151,7 @@ ReturnDeskPanel::ReturnDeskPanel(Library& library, QWidget* parent)
     auto* left = new QVBoxLayout;
     left->addLayout(grid);
     left->addLayout(buttons);
+    left->addWidget(notice);
     left->addLayout(holders);
     left->addWidget(list);
     left->addStretch();
@@ -165,8 +172,10 @@ ReturnDeskPanel::ReturnDeskPanel(Library& library, QWidget* parent)
 
     m_input.onChange(itemCodeField, [this] {
         // A thirteenth character ends a scan: its Return must not close the message the scan
-        // may bring, nor confirm anything.
-        if (itemCodeField->text().size() == 13)
+        // may bring, nor confirm anything. A press code's add-on follows in the same scan and
+        // goes on into the issue field.
+        const QString text = itemCodeField->text();
+        if (text.size() == 13 && !DeskSupport::isPeriodical(Codes::deskRepair(text)))
             m_burst->discardRestOfScan();
         step([this] { return m_desk.itemChanged(); });
     });
@@ -316,6 +325,8 @@ void ReturnDeskPanel::push() {
         listLines[i]->setText(s.listLines.value(i));
     searchButton->setVisible(s.searchShown);
     returnButton->setVisible(s.returnShown);
+    notice->setText(s.notice);
+    notice->setVisible(!s.notice.isEmpty());
     issueField->setStyleSheet(s.issueYellow ? QStringLiteral("background: yellow;") : QString());
     borrowerField->setStyleSheet(s.borrowerYellow ? QStringLiteral("background: yellow;")
                                                   : QString());
@@ -336,23 +347,22 @@ void ReturnDeskPanel::push() {
     case Focus::Unchanged:
         break;
     case Focus::ItemCode:
-        itemCodeField->setFocus();
+        ScanInput::giveFocus(itemCodeField);
         break;
     case Focus::Issue:
-        issueField->setFocus();
+        ScanInput::giveFocus(issueField);
         break;
     case Focus::Borrower:
-        borrowerField->setFocus();
-        borrowerField->selectAll(); // a number kept from before is replaced, not extended
+        ScanInput::giveFocus(borrowerField);
         break;
     case Focus::Search:
-        searchButton->setFocus();
+        ScanInput::giveFocus(searchButton);
         break;
     case Focus::Return:
-        returnButton->setFocus();
+        ScanInput::giveFocus(returnButton);
         break;
     case Focus::Cancel:
-        cancelButton->setFocus();
+        ScanInput::giveFocus(cancelButton);
         break;
     }
 }

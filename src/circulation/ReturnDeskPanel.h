@@ -37,6 +37,7 @@ public:
     QPushButton *searchButton, *returnButton, *cancelButton;
     QCheckBox* batchBox;
     QLabel *cover, *photo, *storagePhoto;
+    QLabel* notice;
     QList<QLabel*> thumbnails, holderPhotos;
     QWidget* list;
     QLabel* listHeading;

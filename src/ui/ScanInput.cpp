@@ -16,6 +16,12 @@ void ScanInput::queue(QObject* context, std::function<void()> press) {
     QTimer::singleShot(0, context, std::move(press));
 }
 
+void ScanInput::giveFocus(QWidget* widget) {
+    widget->setFocus();
+    if (auto* field = qobject_cast<QLineEdit*>(widget); field && !field->text().isEmpty())
+        field->selectAll();
+}
+
 void ScanInput::onChange(QLineEdit* field, std::function<void()> handler) {
     connect(field, &QLineEdit::textChanged, this, [this, handler = std::move(handler)] {
         if (m_busy)

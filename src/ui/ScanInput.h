@@ -8,6 +8,7 @@
 class Prompter;
 class QLineEdit;
 class QPushButton;
+class QWidget;
 
 // The small toolkit every scan-driven panel shares (with ScanBurstFilter): a scanner types a
 // code and Return into whatever field has the focus, and the desks move the focus while it
@@ -22,6 +23,9 @@ public:
     // `press` once the current step, and any message box it opened, is over: the automatic
     // press of a button is queued last.
     static void queue(QObject* context, std::function<void()> press);
+    // The focus to `widget`, as a desk moves it between scans. A field that still holds text
+    // gets it selected, so the next scan replaces the old code instead of being glued to it.
+    static void giveFocus(QWidget* widget);
 
     // `handler` for every change of `field`, the program's own changes included, but never
     // while a handler or the panel showing its state is already rewriting fields.

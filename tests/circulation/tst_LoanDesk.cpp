@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "support/TestRegistry.h"
 
+#include <QImage>
 #include <QtTest>
 
 using Focus = LoanDesk::Focus;
@@ -30,10 +31,15 @@ private slots:
     void dueDates_data();
     void dueDates();
     void nameSearchFindsTheBorrowerThenWaits();
+    void inventoryShowsTheCopyToBeLent();
+    void situationLeavesWithItsPupil();
+    void situationAfterALoanByNumberReadsTheRecord();
     void anotherCodeOnEmprunterIsSearchedNotLent();
     void batchModeKeepsTheBorrower();
     void emergencyPairsComeInOrder();
     void emergencyFileIsRead();
+    void emergencyDeskAndCheckPairAlike_data();
+    void emergencyDeskAndCheckPairAlike();
     void zeroLoansListsWhoBorrowedNothingToday();
 };
 
@@ -111,7 +117,7 @@ void TestLoanDesk::searchPreparesTheFields_data() {
                                             << "12"
                                             << ""
                                             << "00042"
-                                            << ""
+                                            << "5"
                                             << "12"
                                             << "" << Focus::Lend;
     QTest::newRow("inventory label in the code field") << "i3"
@@ -526,10 +532,14 @@ void TestLoanDesk::nameSearchFindsTheBorrowerThenWaits() {
     s.firstName = "paul";
     desk.runNameSearch();
     QCOMPARE(s.borrower, QString("11"));
+    t.db.exec("UPDATE Table1 SET NumEmprunteur = 12, EmpNom = 'MARTIN' WHERE NumLivre = ?",
+              {t.lone});
+    s.loanCount = "7"; // what the desk counted before
     s.surname = "martin";
     s.firstName = "lea";
     desk.runNameSearch();
     QCOMPARE(s.borrower, QString("12"));
+    QCOMPARE(s.loanCount, QString("1")); // her own loans
     QCOMPARE(s.surname, QString("MARTIN"));
     QCOMPARE(s.firstName, QString::fromUtf8("Léa"));
     QCOMPARE(s.classe, QString("CM1"));
@@ -553,6 +563,69 @@ void TestLoanDesk::nameSearchFindsTheBorrowerThenWaits() {
     s.surname.clear();
     desk.runNameSearch();
     QVERIFY(!s.nameSearch);
+}
+
+void TestLoanDesk::inventoryShowsTheCopyToBeLent() {
+    DeskLibrary t;
+    const qint64 fourth = t.copy(DeskLibrary::Book, "Le Petit Prince", true);
+    LoanDesk desk(t.library);
+    // Copy 1 is out and copy 2 cannot be lent: the third goes first, then the fourth.
+    for (const qint64 next : {t.third, fourth}) {
+        const LoanDesk::State s = searched(desk, DeskLibrary::Book, "", "12", "");
+        QCOMPARE(s.inventory, QString::number(next));
+        desk.lend();
+        QCOMPARE(t.item(next).NumEmprunteur, 12);
+    }
+}
+
+void TestLoanDesk::situationLeavesWithItsPupil() {
+    DeskLibrary t;
+    LoanDesk desk(t.library);
+    LoanDesk::State& s = desk.state();
+    // Pupil 3 looks at what they hold; the next pupil scans a book.
+    searched(desk, "", "", "3", "");
+    QCOMPARE(s.surname, QString("ELEVE3"));
+    s.itemCode = "9";
+    desk.itemChanged();
+    QCOMPARE(s.borrower, QString());
+    QCOMPARE(s.surname, QString());
+    QVERIFY(!s.namesShown && s.photo.isEmpty() && s.thumbnails.isEmpty());
+    s.itemCode = DeskLibrary::Book;
+    desk.itemChanged();
+    QCOMPARE(s.focus, Focus::Borrower);
+    QVERIFY(!desk.canLend());
+    // Once a book has been searched with a card, scanning on keeps nobody away.
+    searched(desk, DeskLibrary::Book, "", "12", "");
+    s.itemCode = "9";
+    desk.itemChanged();
+    QCOMPARE(s.borrower, QString("12"));
+
+    // A book nobody catalogued, scanned onto "Emprunter": the pupil on the desk goes too.
+    searched(desk, DeskLibrary::Book, "", "12", "");
+    t.prompter.answer(false);
+    QCOMPARE(desk.confirm("9780000000002"), Next::Search);
+    desk.search();
+    QCOMPARE(s.borrower, QString());
+    QCOMPARE(s.surname, QString());
+    QVERIFY(!s.namesShown && s.photo.isEmpty() && !s.borrowerBarcodeShown);
+    QVERIFY(!desk.canLend());
+}
+
+void TestLoanDesk::situationAfterALoanByNumberReadsTheRecord() {
+    DeskLibrary t;
+    QImage face(30, 40, QImage::Format_RGB32);
+    face.fill(Qt::green);
+    QVERIFY(face.save(t.paths.path(QString::fromUtf8("Photo_emprunteur/MARTIN_Léa.jpg"))));
+    LoanDesk desk(t.library);
+    searched(desk, "", "6", "12", "");
+    desk.lend();
+    QCOMPARE(t.item(t.lone).EmpPrenom, QString::fromUtf8("Léa *6*"));
+
+    const LoanDesk::State s = searched(desk, "", "", "12", "");
+    QCOMPARE(s.firstName, QString::fromUtf8("Léa"));
+    QCOMPARE(s.photo.name, QString::fromUtf8("MARTIN_Léa.jpg"));
+    QVERIFY(!s.photoTools);
+    QVERIFY(!desk.photoBorrower());
 }
 
 void TestLoanDesk::anotherCodeOnEmprunterIsSearchedNotLent() {
@@ -675,6 +748,39 @@ void TestLoanDesk::emergencyFileIsRead() {
     QVERIFY(TestFiles::write(noMark, "9782070612758\r\n12\r\n"));
     QCOMPARE(*EmergencyLoans::read(noMark), QStringList());
     QVERIFY(!EmergencyLoans::read(t.paths.path("absent.csv")));
+}
+
+void TestLoanDesk::emergencyDeskAndCheckPairAlike_data() {
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray head = "Emprunts du 4 mars\r\n******\r\n";
+    QTest::newRow("blank line after the mark") << head + "\r\n9782070612758\r\n12\r\nI6\r\n5\r\n";
+    QTest::newRow("blank lines between and inside pairs")
+        << head + "9782070612758\r\n\r\n12\r\n \r\n\r\nI6\r\n5\r\n\r\n";
+    QTest::newRow("spreadsheet rows") << head + ";\r\n9782070612758;\r\n12;;\r\n;\r\nI6,\r\n5;\r\n";
+    QTest::newRow("LF only") << QByteArray("****\n\n9782070612758\n12\n\nI6\n5\n");
+}
+
+void TestLoanDesk::emergencyDeskAndCheckPairAlike() {
+    QFETCH(QByteArray, file);
+    DeskLibrary t;
+    const QString path = t.paths.path("Emprunts_Urgence.csv");
+    QVERIFY(TestFiles::write(path, file));
+    const std::optional<QStringList> values = EmergencyLoans::read(path);
+    QVERIFY(values);
+    const QStringList expected{"9782070612758|12", "I6|5"};
+
+    QStringList checked;
+    for (const EmergencyLoans::Proposal& p : EmergencyLoans::check(t.db, *values))
+        checked << p.item + '|' + p.borrower;
+    QCOMPARE(checked, expected);
+
+    LoanDesk desk(t.library);
+    desk.open();
+    QStringList proposed;
+    for (Next next = desk.startEmergency(*values); next == Next::Search;
+         next = desk.nextEmergency())
+        proposed << desk.state().itemCode + '|' + desk.state().borrower;
+    QCOMPARE(proposed, expected);
 }
 
 void TestLoanDesk::zeroLoansListsWhoBorrowedNothingToday() {

@@ -27,6 +27,9 @@ private slots:
     void cardThenBook();
     void inventoryLabel();
     void pressCodeWithItsIssue();
+    void pressCodeAndAddOnInOneScan();
+    void scanAfterARefusalReplacesTheOldCode();
+    void nextPupilAfterASituationScansTheirCard();
     void trailingReturnNeverLends();
     void unknownCodeOffersToCatalogueIt();
     void nameSearchThenEnterLends();
@@ -149,6 +152,60 @@ void TestLoanDeskPanel::pressCodeWithItsIssue() {
     QCOMPARE(d.t.borrower(12).NbrEmpruntsEnCours, 2);
     QVERIFY(d.t.journalLines().first().contains(";Wapiti-*00012* [];"));
     QVERIFY(!d.panel.issueField->isVisible());
+}
+
+void TestLoanDeskPanel::pressCodeAndAddOnInOneScan() {
+    Desk d;
+    QVERIFY(scan(QString(DeskLibrary::Periodical) + "0000127"));
+    QCOMPARE(d.panel.itemCodeField->text(), QString(DeskLibrary::Periodical));
+    QCOMPARE(d.panel.issueField->text(), QString("0000127"));
+    QCOMPARE(d.focused(), d.panel.borrowerField);
+    QVERIFY(scan(QString::fromUtf8("E&é")));
+    QCOMPARE(d.focused(), d.panel.lendButton);
+    QVERIFY(press(Qt::Key_Return));
+    QCOMPARE(d.t.item(d.t.issue).NumEmprunteur, 12);
+}
+
+void TestLoanDeskPanel::scanAfterARefusalReplacesTheOldCode() {
+    Desk d;
+    d.t.db.exec("UPDATE Table1 SET NumEmprunteur = 5, EmpNom = 'ELEVE5' WHERE NumLivre = ?",
+                {d.t.third});
+    QVERIFY(scan(DeskLibrary::Book));
+    QVERIFY(scan(QString::fromUtf8("E&é")));
+    QVERIFY(press(Qt::Key_Return)); // every copy is out: refused
+    QCOMPARE(d.t.prompter.texts().size(), 1);
+    QCOMPARE(d.focused(), d.panel.itemCodeField);
+    QCOMPARE(d.panel.itemCodeField->text(), QString(DeskLibrary::Book));
+
+    // The next scan, key by key, replaces the code it finds there.
+    QTest::qWait(ScanBurstFilter::QuietMs + 50);
+    QVERIFY(scan("9782253004226"));
+    QCOMPARE(d.panel.itemCodeField->text(), QString("9782253004226"));
+    QCOMPARE(d.panel.titleField->text(), QString("Germinal"));
+    QCOMPARE(d.t.prompter.texts().size(), 1);
+    // The pupil refused tries another book: their card is still on the desk.
+    QCOMPARE(d.focused(), d.panel.lendButton);
+}
+
+void TestLoanDeskPanel::nextPupilAfterASituationScansTheirCard() {
+    Desk d;
+    d.panel.borrowerField->setFocus();
+    QVERIFY(scan("3")); // pupil 3 looks at what they hold
+    QCOMPARE(d.panel.surnameField->text(), QString("ELEVE3"));
+    QCOMPARE(d.focused(), d.panel.itemCodeField);
+
+    // The next pupil's book: the desk waits for their card, Enter lends nothing.
+    QTest::qWait(ScanBurstFilter::QuietMs + 50);
+    QVERIFY(scan("9782253004226"));
+    QCOMPARE(d.panel.borrowerField->text(), QString());
+    QVERIFY(!d.panel.surnameField->isVisible());
+    QCOMPARE(d.focused(), d.panel.borrowerField);
+    QVERIFY(press(Qt::Key_Return));
+    QVERIFY(!d.panel.lendButton->isVisible());
+    QCOMPARE(d.t.item(d.t.lone).NumEmprunteur, 0);
+    QVERIFY(scan(QString::fromUtf8("E&é")));
+    QVERIFY(press(Qt::Key_Return));
+    QCOMPARE(d.t.item(d.t.lone).NumEmprunteur, 12);
 }
 
 void TestLoanDeskPanel::trailingReturnNeverLends() {

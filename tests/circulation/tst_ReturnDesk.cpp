@@ -20,16 +20,22 @@ private slots:
     void counterNeverGoesBelowZero_data();
     void counterNeverGoesBelowZero();
     void twoHoldersAskForTheBorrower();
+    void holdersFoundByChercherShowTheirNumbers();
     void inventoryLoanIsReturnedByItsNumber();
     void internalNumberAndPressCode();
     void batchReturnsAtOnceAndKeepsTheBorrower();
     void messages_data();
     void messages();
+    void periodicalIssueNotOut_data();
+    void periodicalIssueNotOut();
     void scansNeverLoseTheFocus();
     void aCopyReturnedMeanwhileIsToldAfterTheTransaction();
     void historyNames_data();
     void historyNames();
     void historyFolders();
+    void historyIsFiledWhateverTheNames_data();
+    void historyIsFiledWhateverTheNames();
+    void historyThatCannotBeFiledIsSaidOnTheDesk();
 };
 
 namespace {
@@ -150,6 +156,22 @@ void TestReturnDesk::twoHoldersAskForTheBorrower() {
     desk.shelve();
     QCOMPARE(t.item(t.third).NumEmprunteur, 0);
     QCOMPARE(t.item(t.first).NumEmprunteur, 3);
+}
+
+void TestReturnDesk::holdersFoundByChercherShowTheirNumbers() {
+    DeskLibrary t;
+    lend(t, t.third, 12);
+    ReturnDesk desk(t.library);
+    ReturnDesk::State& s = desk.state();
+    desk.open();
+    s.itemCode = "2070612759"; // the ISBN-10 label: "Chercher", not the scan of 13
+    QCOMPARE(desk.search(), Next::Nothing);
+    QVERIFY(s.listShown);
+    QCOMPARE(s.listLines,
+             (QStringList{"3 Paul ELEVE3 CE2", QString::fromUtf8("12 Léa MARTIN CM1")}));
+    QCOMPARE(desk.holderNumbers(), (QList<qint64>{3, 12}));
+    QCOMPARE(s.focus, Focus::Borrower);
+    QVERIFY(!s.returnShown);
 }
 
 void TestReturnDesk::inventoryLoanIsReturnedByItsNumber() {
@@ -289,6 +311,38 @@ void TestReturnDesk::messages() {
     QCOMPARE(t.journal(), QByteArray()); // nothing returned
 }
 
+void TestReturnDesk::periodicalIssueNotOut_data() {
+    QTest::addColumn<QString>("issue");
+    QTest::addColumn<QString>("borrower");
+    QTest::addColumn<int>("text");
+    QTest::newRow("issue in") << "12"
+                              << "" << int(A209);
+    QTest::newRow("issue in, a borrower typed") << "0000127"
+                                                << "12" << int(A209);
+    QTest::newRow("issue nobody catalogued") << "99"
+                                             << "" << int(A10);
+    QTest::newRow("issue nobody catalogued, a borrower typed") << "99"
+                                                               << "12" << int(A10);
+}
+
+void TestReturnDesk::periodicalIssueNotOut() {
+    QFETCH(QString, issue);
+    QFETCH(QString, borrower);
+    QFETCH(int, text);
+    DeskLibrary t;
+    ReturnDesk desk(t.library);
+    desk.open();
+    ReturnDesk::State& s = desk.state();
+    s.itemCode = DeskLibrary::Periodical;
+    s.issue = issue;
+    s.borrower = borrower;
+    QCOMPARE(desk.search(), Next::Nothing);
+    QCOMPARE(t.prompter.texts(), QStringList{t.library.texts().a(TextA(text))});
+    QCOMPARE(s.itemCode, QString());
+    QCOMPARE(s.focus, Focus::ItemCode);
+    QVERIFY(!s.returnShown);
+}
+
 void TestReturnDesk::scansNeverLoseTheFocus() {
     DeskLibrary t;
     ReturnDesk desk(t.library);
@@ -375,15 +429,80 @@ void TestReturnDesk::historyFolders() {
     QCOMPARE(*LoanHistory::folder(t.paths, "", "DUPONT", QString::fromUtf8("Léa")),
              root + QString::fromUtf8("DUPONT.Léa"));
     QCOMPARE(*LoanHistory::folder(t.paths, "CM2/A", "DU/PONT", "L"), root + "CM2_A/DU_PONT.L");
-    QVERIFY(!LoanHistory::folder(t.paths, "..", "DUPONT", "Léa"));
+    // A class that would name another folder is cleaned, not refused.
+    QCOMPARE(*LoanHistory::folder(t.paths, "..", "DUPONT", "Jo"), root + "__/DUPONT.Jo");
+    QCOMPARE(*LoanHistory::folder(t.paths, ".", "DUPONT", "Jo"), root + "_/DUPONT.Jo");
     QVERIFY(!LoanHistory::folder(t.paths, "CM2", "", ""));
     // A title without cover leaves a copy of the placeholder; a name that cannot be a folder
     // is reported and nothing is written.
     QVERIFY(TestFiles::write(t.paths.path("livres/Jaquettes/No_picture.jpg"), "placeholder"));
     QVERIFY(LoanHistory::file(t.paths, "", "DUPONT", "Jo", "Sans couverture", "absent.jpg"));
     QCOMPARE(TestFiles::read(root + "DUPONT.Jo/Sans_couverture.jpg"), QByteArray("placeholder"));
-    QVERIFY(!LoanHistory::file(t.paths, "..", "DUPONT", "Jo", "Titre", "absent.jpg"));
-    QVERIFY(!QDir(t.paths.dataDir() + "/Titre.jpg").exists());
+    QVERIFY(LoanHistory::file(t.paths, "..", "DUPONT", "Jo", "Titre", "absent.jpg"));
+    QVERIFY(QFileInfo(root + "__/DUPONT.Jo/Titre.jpg").isFile());
+    QVERIFY(!QDir(t.paths.dataDir() + "/DUPONT.Jo").exists());
+}
+
+void TestReturnDesk::historyIsFiledWhateverTheNames_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("classe");
+    const QString huge = QString::fromUtf8("é").repeated(5000); // 10 kB
+    QTest::newRow("10 kB title") << huge << "DUPONT"
+                                 << "CM1";
+    QTest::newRow("10 kB surname") << "Titre" << huge << "CM1";
+    QTest::newRow("10 kB class") << "Titre"
+                                 << "DUPONT" << huge;
+    QTest::newRow("class .") << "Titre"
+                             << "DUPONT"
+                             << ".";
+    QTest::newRow("class ..") << "Titre"
+                              << "DUPONT"
+                              << "..";
+}
+
+void TestReturnDesk::historyIsFiledWhateverTheNames() {
+    QFETCH(QString, title);
+    QFETCH(QString, surname);
+    QFETCH(QString, classe);
+    DeskLibrary t;
+    t.db.exec("UPDATE Table1 SET Titre = ?, EmpNom = ?, EmpClasse = ? WHERE NumLivre = ?",
+              {title, surname, classe, t.first});
+    ReturnDesk desk(t.library);
+    scanned(desk, DeskLibrary::Book);
+    QCOMPARE(desk.state().focus, Focus::Return);
+    desk.shelve();
+    QCOMPARE(t.prompter.texts(), QStringList());
+    QCOMPARE(desk.state().notice, QString());
+    QCOMPARE(t.item(t.first).NumEmprunteur, 0);
+    const std::optional<QString> folder = LoanHistory::folder(t.paths, classe, surname, "Paul");
+    QVERIFY(folder);
+    QVERIFY(folder->startsWith(t.paths.dataDir() + "/Historique_emprunt/"));
+    const QString name = LoanHistory::pictureName(title);
+    QVERIFY(name.toUtf8().size() <= 255);
+    QVERIFY2(QFileInfo(*folder + '/' + name).isFile(), qPrintable(*folder + '/' + name));
+}
+
+void TestReturnDesk::historyThatCannotBeFiledIsSaidOnTheDesk() {
+    DeskLibrary t;
+    // Something that is not a folder stands where the holder's class folder goes.
+    QVERIFY(QDir().mkpath(t.paths.path("Historique_emprunt")));
+    QVERIFY(TestFiles::write(t.paths.path("Historique_emprunt/CE2"), "not a folder"));
+    ReturnDesk desk(t.library);
+    scanned(desk, DeskLibrary::Book);
+    desk.shelve();
+    // No box to take the next scan; the return stands and the desk waits for the next copy.
+    QCOMPARE(t.prompter.texts(), QStringList());
+    QVERIFY(desk.state().notice.startsWith(QString::fromUtf8("Livre rendu, mais son image")));
+    QCOMPARE(t.item(t.first).NumEmprunteur, 0);
+    QCOMPARE(t.journalLines().size(), 1);
+    QCOMPARE(desk.state().focus, Focus::ItemCode);
+    // The next return that files its picture clears it.
+    QVERIFY(QFile::remove(t.paths.path("Historique_emprunt/CE2")));
+    lend(t, t.lone, 3);
+    scanned(desk, "9782253004226");
+    desk.shelve();
+    QCOMPARE(desk.state().notice, QString());
 }
 
 PRETALIS_TEST(TestReturnDesk)

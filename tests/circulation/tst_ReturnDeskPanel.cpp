@@ -6,6 +6,7 @@
 #include "support/TestRegistry.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +25,9 @@ private slots:
     void twoHoldersThenTheBorrowerNumber();
     void inventoryLoanSkippedByItsIsbn();
     void internalNumberAndPressCode();
+    void pressCodeAndAddOnInOneScan();
+    void numberTypedAfterABatchReplacesTheKeptOne();
+    void historyThatCannotBeFiledLeavesTheNextScanAlone();
     void keysOnChercherAreToldOnce();
     void switchCardOpensTheLoanDesk();
     void loanLineClickPreparesThatCopy_data();
@@ -169,6 +173,56 @@ void TestReturnDeskPanel::internalNumberAndPressCode() {
     QCOMPARE(d.focused(), d.panel.returnButton);
     QVERIFY(press(Qt::Key_Return));
     QCOMPARE(d.t.item(d.t.issue).NumEmprunteur, 0);
+}
+
+void TestReturnDeskPanel::pressCodeAndAddOnInOneScan() {
+    Desk d;
+    d.lend(d.t.issue, 12);
+    QVERIFY(scan(QString(DeskLibrary::Periodical) + "0000127"));
+    QCOMPARE(d.panel.issueField->text(), QString("0000127"));
+    QCOMPARE(d.focused(), d.panel.borrowerField);
+    QVERIFY(press(Qt::Key_Return)); // nobody typed: "Chercher" finds the one holder
+    QCOMPARE(d.panel.issueField->text(), QString("*00012*"));
+    QCOMPARE(d.focused(), d.panel.returnButton);
+    QVERIFY(press(Qt::Key_Return));
+    QCOMPARE(d.t.item(d.t.issue).NumEmprunteur, 0);
+}
+
+void TestReturnDeskPanel::numberTypedAfterABatchReplacesTheKeptOne() {
+    Desk d;
+    d.lend(d.t.lone, 3);
+    d.panel.batchBox->click();
+    QVERIFY(scan("9782253004226"));
+    QCOMPARE(d.t.item(d.t.lone).NumEmprunteur, 0);
+    QCOMPARE(d.panel.borrowerField->text(), QString("3")); // kept for the next book
+    // A title two pupils hold: the number typed replaces the kept one.
+    d.lend(d.t.third, 12);
+    QVERIFY(scan(DeskLibrary::Book));
+    QCOMPARE(d.focused(), d.panel.borrowerField);
+    QVERIFY(scan("12"));
+    QCOMPARE(d.panel.borrowerField->text(), QString("12"));
+    QCOMPARE(d.t.item(d.t.third).NumEmprunteur, 0);
+    QCOMPARE(d.t.item(d.t.first).NumEmprunteur, 3);
+}
+
+void TestReturnDeskPanel::historyThatCannotBeFiledLeavesTheNextScanAlone() {
+    Desk d;
+    d.lend(d.t.lone, 5);
+    // Something that is not a folder stands where the holder's class folder goes.
+    QVERIFY(QDir().mkpath(d.t.paths.path("Historique_emprunt")));
+    QVERIFY(TestFiles::write(d.t.paths.path("Historique_emprunt/CE2"), "not a folder"));
+    QVERIFY(scan(DeskLibrary::Book));
+    QVERIFY(press(Qt::Key_Return));
+    QCOMPARE(d.t.item(d.t.first).NumEmprunteur, 0);
+    QCOMPARE(d.t.prompter.texts(), QStringList());
+    QVERIFY(d.panel.notice->isVisible());
+    QCOMPARE(d.focused(), d.panel.itemCodeField);
+    // The next copy's scan and Enter return it.
+    QTest::qWait(ScanBurstFilter::QuietMs + 50);
+    QVERIFY(scan("9782253004226"));
+    QVERIFY(press(Qt::Key_Return));
+    QCOMPARE(d.t.item(d.t.lone).NumEmprunteur, 0);
+    QCOMPARE(d.t.journalLines().size(), 2);
 }
 
 void TestReturnDeskPanel::keysOnChercherAreToldOnce() {
@@ -324,10 +378,11 @@ void TestReturnDeskPanel::holderLinesAndPhotosChooseTheHolder() {
     };
     scanTheBook();
 
-    // Nobody's number yet: "Chercher" hides the list and asks for it.
+    // Nobody's number yet: "Chercher" lists the holders with their numbers and asks for one.
     click(d.panel.listLines.at(0));
     ScanTyping::settle();
-    QVERIFY(!d.panel.list->isVisible());
+    QVERIFY(d.panel.list->isVisible());
+    QCOMPARE(d.panel.listLines.at(2)->text(), QString::fromUtf8("12 Léa MARTIN CM1"));
     QCOMPARE(d.focused(), d.panel.borrowerField);
     QVERIFY(d.panel.borrowerField->styleSheet().contains("yellow"));
     QVERIFY(!d.panel.returnButton->isVisible());
