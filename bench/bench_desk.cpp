@@ -1,7 +1,8 @@
 // Loan desk benchmark on a generated library: a scan ("Rechercher" with a book's code and a
 // borrower's number, through the LoanDesk service exactly as the panel calls it: the copies,
 // the borrower, the loan and late counts, the four thumbnails', cover and photo look-ups) and
-// a loan ("Emprunter": the copy and the borrower in one transaction, then the journal line).
+// a loan ("Emprunter": the copy, the borrower and the journal line waiting in one transaction,
+// then the line appended and taken out of the waiting table).
 // Each is set against the sqlite3 command line running the same statements on the same file,
 // and the ratio is printed (target 1.5; a scan's median must stay under 1 ms).
 // Usage: bench_desk [--copies N] [--borrowers B] [--data-dir DIR] [--scans N] [--loans N]
@@ -165,14 +166,25 @@ int main(int argc, char* argv[]) {
         lent << qMakePair(number, borrower);
         loanScript +=
             QStringLiteral("BEGIN;\n%1 WHERE NumLivre = %2;\n"
+                           "SELECT Mail FROM Emprunteurs WHERE NumEmprunteur = %3;\n"
                            "UPDATE Table1 SET EmpNom = 'NOM', EmpPrenom = 'Prenom', "
                            "EmpClasse = 'CM1', NumEmprunteur = %3, DateRetour = '2024-03-12', "
-                           "DateEmprunt = '2024-03-05', Photo_rangement = '', "
+                           "DateEmprunt = '2024-03-05', Photo_rangement = 'nom@example.org', "
                            "NbreFoisEmprunte = '00001' WHERE NumLivre = %2 AND "
                            "TRIM(COALESCE(EmpNom, '')) = '';\n"
-                           "UPDATE Emprunteurs SET NbrEmpruntsTotal = NbrEmpruntsTotal + 1, "
-                           "NbrEmpruntsEnCours = NbrEmpruntsEnCours + 1, NumINE = '05/03/2024' "
-                           "WHERE NumEmprunteur = %3;\nCOMMIT;\n")
+                           "UPDATE Emprunteurs SET NbrEmpruntsTotal = "
+                           "COALESCE(CAST(NbrEmpruntsTotal AS INTEGER), 0) + 1, "
+                           "NbrEmpruntsEnCours = COALESCE(CAST(NbrEmpruntsEnCours AS INTEGER), 0) "
+                           "+ 1, NumINE = '05/03/2024' WHERE NumEmprunteur = %3;\n"
+                           "SELECT Position + Taille FROM JournalEnAttente ORDER BY Num DESC "
+                           "LIMIT 1;\n"
+                           "INSERT INTO JournalEnAttente (Ligne, Position, Taille) VALUES "
+                           "('Sortie;05/03/2024;9780000000000;Titre [];Auteur;NOM;Prenom;CM1;1;"
+                           "Roman', 0, 70);\nCOMMIT;\n"
+                           "SELECT Num, Ligne, Position FROM JournalEnAttente ORDER BY Num;\n"
+                           "BEGIN;\nDELETE FROM JournalEnAttente WHERE Num = -1;\n"
+                           "SELECT Num, Ligne, Position FROM JournalEnAttente ORDER BY Num;\n"
+                           "DELETE FROM JournalEnAttente;\nCOMMIT;\n")
                 .arg(itemSelect, QString::number(number), QString::number(borrower));
     }
     const auto giveBack = [&] {

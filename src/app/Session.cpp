@@ -1,9 +1,13 @@
 #include "app/Session.h"
 
+#include "core/AppPaths.h"
 #include "core/Installation.h"
 #include "core/PrivateFolder.h"
 #include "core/Prompter.h"
 #include "db/DatabaseError.h"
+#include "db/JournalQueue.h"
+
+#include <cstdio>
 
 Session::Session(const QString& dataDir, std::unique_ptr<Prompter> prompter)
     : m_paths(dataDir, AppPaths::defaultTemplateDir()), m_prompter(std::move(prompter)),
@@ -28,6 +32,11 @@ bool Session::open(QString* error) {
     }
     try {
         m_db.open(m_paths.database());
+        // Journal lines a killed run left in the database go to the journal before anything
+        // else is written; a journal that cannot be written keeps them for the next time.
+        if (const Outcome flushed = JournalQueue(m_db, m_paths.path(AppPaths::Journal)).flush();
+            !flushed)
+            std::fprintf(stderr, "%s\n", flushed.text().toLocal8Bit().constData());
     } catch (const DatabaseError& e) {
         *error = QStringLiteral("Impossible d'ouvrir la base %1 : %2")
                      .arg(m_paths.database(), e.message());

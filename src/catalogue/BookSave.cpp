@@ -4,11 +4,11 @@
 #include "catalogue/Codes.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
-#include "core/Journal.h"
 #include "core/Library.h"
 #include "core/TextIds.h"
 #include "db/Database.h"
 #include "db/ItemStore.h"
+#include "db/JournalQueue.h"
 #include "db/Statement.h"
 #include "db/TableWriter.h"
 #include "db/Transaction.h"
@@ -156,6 +156,7 @@ Outcome BookSave::save(NewBook& b, Result* result) {
 
     Database& db = m_library.db();
     QString placeholderCover; // what 00000.jpg becomes, when a placeholder got a number
+    JournalQueue journal(db, paths.path(AppPaths::Journal));
     {
         Transaction transaction(db);
         Statement count(db, QStringLiteral("SELECT COUNT(*) FROM Table1 WHERE Isbn13 = ?"));
@@ -195,16 +196,15 @@ Outcome BookSave::save(NewBook& b, Result* result) {
             }
             r.stored << *ItemStore::find(db, number);
         }
-        transaction.commit();
-    }
-
-    const Item& last = r.stored.last();
-    const Outcome journaled =
-        Journal(paths.path(AppPaths::Journal))
-            .append({QStringLiteral("NouveauLivre"),
+        // One line per save, whatever the number of copies, with the last copy's values.
+        const Item& last = r.stored.last();
+        journal.add({QStringLiteral("NouveauLivre"),
                      m_library.clock().today().toString(QStringLiteral("dd/MM/yyyy")), code,
                      last.Titre, last.Auteur, last.Editeur, QStringLiteral(" "),
                      QStringLiteral(" "), QStringLiteral(" "), last.Genre});
+        transaction.commit();
+    }
+    const Outcome journaled = journal.flush();
 
     // Covers obtained before the code was known take their name now; nothing is overwritten.
     const auto rename = [&](const QString& from, const QString& to) {

@@ -6,13 +6,12 @@
 #include "catalogue/Codes.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
-#include "core/Journal.h"
 #include "core/Library.h"
 #include "core/Prompter.h"
 #include "core/TextIds.h"
 #include "core/TextUtils.h"
 #include "db/Database.h"
-#include "db/Schema.h"
+#include "db/LoanStore.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "db/Values.h"
@@ -38,7 +37,7 @@ std::optional<Item> copyShown(const QList<Item>& rows) {
 // The desk's statements, prepared once for the connection and read by position: a scan runs
 // a handful of look-ups and must not pay for preparing them each time.
 struct LoanDesk::Queries {
-    explicit Queries(Database& db)
+    Queries(Database& db, const QString& journal)
         : handle(db.handle()),
           byCode(db, items("WHERE Isbn13 = ? ORDER BY NbrExemplaire, NumLivre")),
           byCodeInOrder(db, items("WHERE Isbn13 = ? ORDER BY NumLivre")),
@@ -53,14 +52,7 @@ struct LoanDesk::Queries {
                                  "WHERE SEARCHKEY(EmpNom) LIKE ? ESCAPE '\\' AND "
                                  "SEARCHKEY(COALESCE(EmpPrenom, '')) LIKE ? ESCAPE '\\' "
                                  "ORDER BY NumEmprunteur DESC LIMIT 1"))),
-          lendCopy(db, QStringLiteral("UPDATE Table1 SET EmpNom = ?, EmpPrenom = ?, EmpClasse = ?, "
-                                      "NumEmprunteur = ?, DateRetour = ?, DateEmprunt = ?, "
-                                      "Photo_rangement = ?, NbreFoisEmprunte = ? "
-                                      "WHERE NumLivre = ? AND TRIM(COALESCE(EmpNom, '')) = ''")),
-          countLoan(
-              db, QStringLiteral("UPDATE Emprunteurs SET NbrEmpruntsTotal = NbrEmpruntsTotal + 1, "
-                                 "NbrEmpruntsEnCours = NbrEmpruntsEnCours + 1, NumINE = ? "
-                                 "WHERE NumEmprunteur = ?")) {}
+          loans(db, journal) {}
 
     static QString items(const char* rest) {
         return Item::fields().selectSql(QString::fromLatin1(rest));
@@ -68,7 +60,7 @@ struct LoanDesk::Queries {
     sqlite3* handle;
     Statement byCode, byCodeInOrder, byCodeAndIssue, byNumber, loansOf;
     Statement borrower, borrowerByPrefix, borrowerByName;
-    Statement lendCopy, countLoan;
+    LoanStore loans;
 };
 
 LoanDesk::LoanDesk(Library& library) : m_library(library) {}
@@ -77,7 +69,7 @@ LoanDesk::~LoanDesk() = default;
 LoanDesk::Queries& LoanDesk::queries() {
     Database& db = m_library.db();
     if (!m_queries || m_queries->handle != db.handle())
-        m_queries = std::make_unique<Queries>(db);
+        m_queries = std::make_unique<Queries>(db, m_library.paths().path(AppPaths::Journal));
     return *m_queries;
 }
 
@@ -658,46 +650,36 @@ LoanDesk::Next LoanDesk::lend() {
         firstName = firstName.left(qMax(0, room)) + mark;
     }
 
-    Queries& q = queries();
-    // Written together or not at all; the messages wait until the file is free again.
-    TextA refused = TextA(0);
-    {
-        Transaction transaction(m_library.db());
-        const int lent =
-            q.lendCopy.run({Schema::cut(QStringLiteral("Table1"), QStringLiteral("EmpNom"),
-                                        Codes::trim(s.surname)),
-                            Schema::cut(QStringLiteral("Table1"), QStringLiteral("EmpPrenom"),
-                                        Codes::trim(firstName)),
-                            Schema::cut(QStringLiteral("Table1"), QStringLiteral("EmpClasse"),
-                                        Codes::trim(s.classe)),
-                            m_borrowerNumber, m_dueDate, today,
-                            Schema::cut(QStringLiteral("Table1"), QStringLiteral("Photo_rangement"),
-                                        m_borrowerMail),
-                            timesLent, copy->NumLivre});
-        if (lent == 0)
-            refused = A129; // lent from another desk since the search
-        else if (q.countLoan.run({Schema::cut(QStringLiteral("Emprunteurs"),
-                                              QStringLiteral("NumINE"), todayText),
-                                  m_borrowerNumber}) == 0)
-            refused = A138; // the borrower was removed since the search
-        else
-            transaction.commit();
-    }
-    if (refused) {
-        message(m_library.texts().a(refused));
-        s.focus = Focus::ItemCode;
-        return Next::Nothing;
-    }
-
     QString title = copy->Titre;
     if (isPeriodical(s.itemCode))
         title += QLatin1Char('-') + s.issue;
-    const Outcome journaled =
-        Journal(m_library.paths().path(AppPaths::Journal))
-            .append({QStringLiteral("Sortie"), todayText, s.itemCode, title + QStringLiteral(" []"),
-                     copy->Auteur, s.surname, firstName, s.classe,
-                     QString::number(m_borrowerNumber), copy->Genre});
-    if (!journaled)
+    LoanStore::Loan loan;
+    loan.copy = copy->NumLivre;
+    loan.borrower = m_borrowerNumber;
+    loan.surname = Codes::trim(s.surname);
+    loan.firstName = Codes::trim(firstName);
+    loan.classe = Codes::trim(s.classe);
+    loan.lent = today;
+    loan.due = m_dueDate;
+    loan.timesLent = timesLent;
+    LoanStore& loans = queries().loans;
+    // Written together or not at all; the messages wait until the file is free again.
+    LoanStore::Lent lent = LoanStore::Lent::Done;
+    {
+        Transaction transaction(m_library.db());
+        lent = loans.lend(loan, {QStringLiteral("Sortie"), todayText, s.itemCode,
+                                 title + QStringLiteral(" []"), copy->Auteur, s.surname, firstName,
+                                 s.classe, QString::number(m_borrowerNumber), copy->Genre});
+        if (lent == LoanStore::Lent::Done)
+            transaction.commit();
+    }
+    if (lent != LoanStore::Lent::Done) {
+        // Lent from another desk, or the borrower removed, since the search.
+        message(m_library.texts().a(lent == LoanStore::Lent::CopyTaken ? A129 : A138));
+        s.focus = Focus::ItemCode;
+        return Next::Nothing;
+    }
+    if (const Outcome journaled = loans.flushJournal(); !journaled)
         m_library.prompter().error(journaled.text());
     resetAfterLoan();
     return s.batch && !s.batchBorrower.isEmpty() ? Next::Search : Next::Nothing;

@@ -4,11 +4,11 @@
 #include "circulation/LoanHistory.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
-#include "core/Journal.h"
 #include "core/Library.h"
 #include "core/Prompter.h"
 #include "core/TextIds.h"
 #include "db/Database.h"
+#include "db/LoanStore.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "db/Values.h"
@@ -30,7 +30,7 @@ QString items(const char* rest) {
 
 // The desk's statements, prepared once for the connection.
 struct ReturnDesk::Queries {
-    explicit Queries(Database& db)
+    Queries(Database& db, const QString& journal)
         : handle(db.handle()), byCode(db, items("WHERE Isbn13 = ? ORDER BY NumLivre")),
           byCodeAndIssue(db, items("WHERE Isbn13 = ? AND Isbn10 = ? ORDER BY NumLivre")),
           outByCode(db, items("WHERE Isbn13 = ? AND NumEmprunteur <> 0 ORDER BY NumLivre")),
@@ -42,19 +42,12 @@ struct ReturnDesk::Queries {
                                        "ORDER BY NumLivre")),
           loansOf(db, items("WHERE NumEmprunteur = ? ORDER BY DateRetour, NumLivre")),
           borrower(db, Borrower::fields().selectSql(QStringLiteral("WHERE NumEmprunteur = ?"))),
-          giveBack(db, QStringLiteral("UPDATE Table1 SET DateEmprunt = NULL, DateRetour = NULL, "
-                                      "EmpNom = '', EmpPrenom = '', EmpClasse = '', "
-                                      "NumEmprunteur = 0 WHERE NumLivre = ? AND "
-                                      "NumEmprunteur = ?")),
-          uncount(db, QStringLiteral("UPDATE Emprunteurs SET NbrEmpruntsEnCours = CASE WHEN "
-                                     "CAST(NbrEmpruntsEnCours AS INTEGER) > 0 THEN "
-                                     "CAST(NbrEmpruntsEnCours AS INTEGER) - 1 ELSE 0 END "
-                                     "WHERE NumEmprunteur = ?")) {}
+          loans(db, journal) {}
 
     sqlite3* handle;
     Statement byCode, byCodeAndIssue, outByCode, outByCodeAndIssue, byNumber;
     Statement heldByCode, heldByCodeAndIssue, loansOf, borrower;
-    Statement giveBack, uncount;
+    LoanStore loans;
 };
 
 ReturnDesk::ReturnDesk(Library& library) : m_library(library) {}
@@ -63,7 +56,7 @@ ReturnDesk::~ReturnDesk() = default;
 ReturnDesk::Queries& ReturnDesk::queries() {
     Database& db = m_library.db();
     if (!m_queries || m_queries->handle != db.handle())
-        m_queries = std::make_unique<Queries>(db);
+        m_queries = std::make_unique<Queries>(db, m_library.paths().path(AppPaths::Journal));
     return *m_queries;
 }
 
@@ -665,11 +658,13 @@ void ReturnDesk::shelve() {
     bool returnedMeanwhile = false;
     {
         Transaction transaction(m_library.db());
-        returnedMeanwhile = q.giveBack.run({copy.NumLivre, returnedBy}) == 0;
-        if (!returnedMeanwhile) {
-            q.uncount.run({returnedBy});
+        returnedMeanwhile = !q.loans.giveBack(
+            copy.NumLivre, returnedBy,
+            {QStringLiteral("Retour"), Values::dateText(today),
+             itemCode + QStringLiteral(" [") + QString::number(copy.NumLivre) + QLatin1Char(']'),
+             copy.Titre, copy.Auteur, surname, firstName, classe, borrower, copy.Genre});
+        if (!returnedMeanwhile)
             transaction.commit();
-        }
     }
     if (returnedMeanwhile) {
         // Said once the transaction has ended: a message must never hold the file.
@@ -677,14 +672,7 @@ void ReturnDesk::shelve() {
         return;
     }
     QStringList failures;
-    if (const Outcome journaled =
-            Journal(m_library.paths().path(AppPaths::Journal))
-                .append({QStringLiteral("Retour"), Values::dateText(today),
-                         itemCode + QStringLiteral(" [") + QString::number(copy.NumLivre) +
-                             QLatin1Char(']'),
-                         copy.Titre, copy.Auteur, surname, firstName, classe, borrower,
-                         copy.Genre});
-        !journaled)
+    if (const Outcome journaled = q.loans.flushJournal(); !journaled)
         failures << journaled.text();
     // Said on the desk, never in a box: a box would take the next copy's scan, and its Enter
     // would close it with that copy not returned.

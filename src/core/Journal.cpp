@@ -4,6 +4,7 @@
 #include "core/TextFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 Outcome failed(const QFile& file) {
@@ -12,7 +13,7 @@ Outcome failed(const QFile& file) {
 }
 } // namespace
 
-Outcome Journal::append(const QStringList& values) const {
+QString Journal::line(const QStringList& values) {
     QStringList cleaned;
     cleaned.reserve(values.size());
     for (QString value : values) {
@@ -20,12 +21,24 @@ Outcome Journal::append(const QStringList& values) const {
         value.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
         cleaned << value;
     }
+    return cleaned.join(QLatin1Char(';'));
+}
+
+QByteArray Journal::bytes(const QString& line) {
+    return TextFile::encodeCp1252(line) + "\r\n";
+}
+
+Outcome Journal::append(const QStringList& values) const {
+    return appendLine(line(values));
+}
+
+Outcome Journal::appendLine(const QString& text) const {
     QByteArray bytes;
     QFile file(m_path);
     const bool created = !file.exists();
     if (created)
-        bytes = TextFile::encodeCp1252(QString::fromUtf8(Heading)) + "\r\n";
-    bytes += TextFile::encodeCp1252(cleaned.join(QLatin1Char(';'))) + "\r\n";
+        bytes = Journal::bytes(QString::fromUtf8(Heading));
+    bytes += Journal::bytes(text);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return failed(file);
     if (created)
@@ -34,6 +47,19 @@ Outcome Journal::append(const QStringList& values) const {
     if (file.write(bytes) != bytes.size() || !file.flush())
         return failed(file);
     return Outcome::ok();
+}
+
+qint64 Journal::end() const {
+    const QFileInfo info(m_path);
+    return info.exists() ? info.size() : bytes(QString::fromUtf8(Heading)).size();
+}
+
+bool Journal::holdsAt(qint64 position, const QString& text) const {
+    const QByteArray wanted = bytes(text);
+    QFile file(m_path);
+    if (position < 0 || !file.open(QIODevice::ReadOnly) || !file.seek(position))
+        return false;
+    return file.read(wanted.size()) == wanted;
 }
 
 QStringList Journal::split(const QString& line) {

@@ -183,10 +183,17 @@ void runAll(Database& db, std::initializer_list<const char*> statements) {
         db.exec(QString::fromUtf8(sql));
 }
 
+// Journal lines written with the change they record, until they are in Journal.csv
+// (JournalQueue): where each should start in the file and its size in bytes.
+const char* const kJournalQueue =
+    R"(CREATE TABLE "JournalEnAttente" ("Num" INTEGER PRIMARY KEY AUTOINCREMENT, )"
+    R"("Ligne" TEXT NOT NULL, "Position" INTEGER NOT NULL, "Taille" INTEGER NOT NULL))";
+
 // A new file: today's tables, from the field tables, and today's indexes.
 void createCurrent(Database& db) {
     for (const Schema::Table& table : Schema::tables())
         db.exec(Schema::createTableSql(table));
+    db.exec(QString::fromUtf8(kJournalQueue));
     for (const Schema::Index& index : Schema::indexes())
         db.exec(QStringLiteral("CREATE INDEX \"%1\" ON \"%2\" (%3)")
                     .arg(QString::fromUtf8(index.name), QString::fromUtf8(index.table),
@@ -265,8 +272,16 @@ void toVersion1(Database& db) {
          "CREATE INDEX IF NOT EXISTS identification_NUMERO ON identification (NUMERO)"});
 }
 
+// Version 2: journal lines wait in the database until they are appended, so that a change
+// stored is never left without its line.
+void toVersion2(Database& db) {
+    runAll(db, {R"(CREATE TABLE IF NOT EXISTS "JournalEnAttente" )"
+                R"(("Num" INTEGER PRIMARY KEY AUTOINCREMENT, "Ligne" TEXT NOT NULL, )"
+                R"("Position" INTEGER NOT NULL, "Taille" INTEGER NOT NULL))"});
+}
+
 using Step = void (*)(Database&);
-const Step kSteps[] = {toVersion1};
+const Step kSteps[] = {toVersion1, toVersion2};
 static_assert(std::size(kSteps) == Schema::Version, "one step per version");
 
 bool hasTables(Database& db) {

@@ -11,7 +11,7 @@ class Database;
 // values are stored and the DDL of a new file come from the same place.
 class Schema {
 public:
-    static constexpr int Version = 1;
+    static constexpr int Version = 2;
 
     enum class Kind { AutoNumber, Text, Memo, YesNo, SmallInt, Integer, Currency, Date };
 

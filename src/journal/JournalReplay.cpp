@@ -8,7 +8,8 @@
 #include "core/Library.h"
 #include "core/TextFile.h"
 #include "db/Database.h"
-#include "db/Schema.h"
+#include "db/JournalQueue.h"
+#include "db/LoanStore.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "db/Values.h"
@@ -16,11 +17,6 @@
 #include <QRegularExpression>
 
 namespace {
-// The date a line was written; a field that is not a date counts as 30/12/1899.
-QDate lineDate(const QString& field) {
-    return Values::readDate(field.trimmed()).value_or(QDate(1899, 12, 30));
-}
-
 // The item code of a line: the third field up to " [", trimmed.
 QString codeOf(const QString& field) {
     const qsizetype bracket = field.indexOf(QLatin1String(" ["));
@@ -68,6 +64,9 @@ std::optional<QDate> JournalReplay::readDate(const QString& typed) {
 
 Outcome JournalReplay::run(const QString& journal, const QDate& from, const QDate& to, bool dryRun,
                            const Log& log) {
+    // Lines still waiting for the journal go in first, so that they are replayed too.
+    if (const Outcome flushed = JournalQueue(m_library.db(), defaultJournal()).flush(); !flushed)
+        return flushed;
     bool ok = false;
     QStringList lines = TextFile::readLines(journal, &ok);
     if (!ok)
@@ -81,19 +80,20 @@ Outcome JournalReplay::run(const QString& journal, const QDate& from, const QDat
     Statement byCodeAndIssue(
         db, select + QStringLiteral(" WHERE Isbn13 = ? AND Isbn10 = ? ORDER BY NumLivre"));
     Statement byNumber(db, select + QStringLiteral(" WHERE NumLivre = ?"));
-    Statement giveBack(db, QStringLiteral("UPDATE Table1 SET DateEmprunt = NULL, DateRetour = "
-                                          "NULL, EmpNom = '', EmpPrenom = '', EmpClasse = '', "
-                                          "NumEmprunteur = 0 WHERE NumLivre = ?"));
-    Statement lend(db, QStringLiteral("UPDATE Table1 SET EmpNom = ?, EmpPrenom = ?, EmpClasse = ?, "
-                                      "NumEmprunteur = ?, DateEmprunt = ?, DateRetour = ?, "
-                                      "Photo_rangement = '', NbreFoisEmprunte = ? "
-                                      "WHERE NumLivre = ?"));
+    // The replay writes no journal line: its loans and returns are already there.
+    LoanStore loans(db, defaultJournal());
     const int loanDays = LoanDesk::loanDays(m_library.settings().loanDuration);
 
     Transaction transaction(db);
     for (const QString& line : std::as_const(lines)) {
         const QStringList f = Journal::split(line);
-        const QDate date = lineDate(f[1]);
+        // Read as the period is typed: a line dated otherwise cannot be placed in it.
+        const std::optional<QDate> dated = readDate(f[1]);
+        if (!dated) {
+            log(QString::fromUtf8("Ligne non rejouée : date illisible (%1)").arg(f[1].trimmed()));
+            continue;
+        }
+        const QDate date = *dated;
         if (date > to) {
             log(QStringLiteral("Fin"));
             continue;
@@ -139,7 +139,7 @@ Outcome JournalReplay::run(const QString& journal, const QDate& from, const QDat
             if (held.size() != 1)
                 continue; // only a single copy of that borrower is given back
             log(QStringLiteral("%1 %2 %3").arg(held.size()).arg(code).arg(*borrower));
-            giveBack.run({held.first().NumLivre});
+            loans.giveBack(held.first().NumLivre, *borrower);
             continue;
         }
         if (!held.isEmpty()) {
@@ -160,11 +160,20 @@ Outcome JournalReplay::run(const QString& journal, const QDate& from, const QDat
         log(QStringList{Values::dateText(date), free->Titre, free->Auteur, f[5], f[7], f[8],
                         free->Genre, Values::dateText(due)}
                 .join(QLatin1Char(' ')));
-        lend.run(
-            {Schema::cut(QStringLiteral("Table1"), QStringLiteral("EmpNom"), f[5].trimmed()),
-             Schema::cut(QStringLiteral("Table1"), QStringLiteral("EmpPrenom"), f[6].trimmed()),
-             Schema::cut(QStringLiteral("Table1"), QStringLiteral("EmpClasse"), f[7].trimmed()),
-             *borrower, date, due, timesLent, free->NumLivre});
+        LoanStore::Loan loan;
+        loan.copy = free->NumLivre;
+        loan.borrower = *borrower;
+        loan.surname = f[5].trimmed();
+        loan.firstName = f[6].trimmed();
+        loan.classe = f[7].trimmed();
+        loan.lent = date;
+        loan.due = due;
+        loan.timesLent = timesLent;
+        if (loans.lend(loan) == LoanStore::Lent::UnknownBorrower) {
+            // Nobody would hold the copy: it would stay out for ever.
+            log(QString::fromUtf8("Ligne non rejouée : emprunteur %1 inconnu").arg(*borrower));
+            continue;
+        }
         log(QStringLiteral("Livre enregistré ") + code);
     }
     if (!dryRun)

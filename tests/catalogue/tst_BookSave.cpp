@@ -20,6 +20,7 @@ private slots:
     void waitingCoversAreRenamed();
     void refusedSavesChangeNothing_data();
     void refusedSavesChangeNothing();
+    void journalLineWaitsWhileTheJournalCannotBeWritten();
 };
 
 namespace {
@@ -315,6 +316,28 @@ void TestBookSave::refusedSavesChangeNothing() {
     QCOMPARE(t.journal(), journal);
     QCOMPARE(b.title, typed.title); // the entry is left as it was
     QCOMPARE(b.copies, typed.copies);
+}
+
+void TestBookSave::journalLineWaitsWhileTheJournalCannotBeWritten() {
+    Shelf t;
+    const QString journal = t.paths.path("Journal.csv");
+    QVERIFY(QDir().mkdir(journal)); // cannot be appended to, even by root
+    NewBook b = book("9782070612758", "Le Petit Prince");
+    BookSave::Result r;
+    QVERIFY(BookSave(t.library).save(b, &r));
+    // The book is stored and the failure told; its line waits in the database.
+    QCOMPARE(t.rows("9782070612758").size(), 1);
+    QVERIFY(r.warnings.first().contains(QString::fromUtf8("Impossible d'écrire dans le journal.")));
+    QCOMPARE(t.db.scalar("SELECT COUNT(*) FROM JournalEnAttente").toInt(), 1);
+
+    QVERIFY(QDir().rmdir(journal));
+    b = book("9782253004226", "Germinal");
+    QVERIFY(BookSave(t.library).save(b, &r));
+    const QList<QByteArray> lines = t.journal().split('\n');
+    QCOMPARE(lines.size(), 4); // the heading, both lines in order, the last line end
+    QVERIFY(lines.at(1).startsWith("NouveauLivre;25/12/2024;9782070612758;Le Petit Prince;"));
+    QVERIFY(lines.at(2).startsWith("NouveauLivre;25/12/2024;9782253004226;Germinal;"));
+    QCOMPARE(t.db.scalar("SELECT COUNT(*) FROM JournalEnAttente").toInt(), 0);
 }
 
 PRETALIS_TEST(TestBookSave)

@@ -23,6 +23,7 @@ private slots:
     void searchOutcomes();
     void unknownItemOffersToCatalogueIt();
     void lendWritesTheCopyTheBorrowerAndTheJournal();
+    void journalLineWaitsWhileTheJournalCannotBeWritten();
     void lendByInventoryMarksTheFirstName();
     void lendRefusals_data();
     void lendRefusals();
@@ -317,6 +318,30 @@ void TestLoanDesk::lendWritesTheCopyTheBorrowerAndTheJournal() {
     QCOMPARE(desk.lend(), Next::Nothing);
     QVERIFY(t.journalLines().at(1).contains(";Wapiti-*00012* [];"));
     QCOMPARE(t.item(t.issue).NumEmprunteur, 12);
+}
+
+void TestLoanDesk::journalLineWaitsWhileTheJournalCannotBeWritten() {
+    DeskLibrary t;
+    const QString journal = t.paths.path(AppPaths::Journal);
+    QVERIFY(QDir().mkdir(journal)); // cannot be appended to, even by root
+    LoanDesk desk(t.library);
+    searched(desk, DeskLibrary::Book, "", "12", "");
+    QCOMPARE(desk.lend(), Next::Nothing);
+    // The loan is stored and said to be unjournaled; its line waits in the database.
+    QCOMPARE(t.item(t.third).NumEmprunteur, 12);
+    QCOMPARE(t.prompter.texts().size(), 1);
+    QVERIFY(t.prompter.texts().first().contains(
+        QString::fromUtf8("Impossible d'écrire dans le journal.")));
+    QCOMPARE(t.db.scalar("SELECT COUNT(*) FROM JournalEnAttente").toInt(), 1);
+
+    QVERIFY(QDir().rmdir(journal));
+    searched(desk, "9782253004226", "", "12", "");
+    QCOMPARE(desk.lend(), Next::Nothing);
+    const QList<QByteArray> lines = t.journalLines();
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines.at(0).startsWith("Sortie;05/03/2024;9782070612758;Le Petit Prince [];"));
+    QVERIFY(lines.at(1).startsWith("Sortie;05/03/2024;9782253004226;Germinal [];"));
+    QCOMPARE(t.db.scalar("SELECT COUNT(*) FROM JournalEnAttente").toInt(), 0);
 }
 
 void TestLoanDesk::lendByInventoryMarksTheFirstName() {

@@ -190,7 +190,9 @@ void TestSchema::schemaStaysReadableAndIndexed() {
                             "LIKE 'sqlite%' ORDER BY name");
     while (q.next())
         tables << q.value(0).toString();
-    QCOMPARE(tables, QString("Emprunteurs,Inventaire,Table1,Table2,identification").split(','));
+    QCOMPARE(
+        tables,
+        QString("Emprunteurs,Inventaire,JournalEnAttente,Table1,Table2,identification").split(','));
     QCOMPARE(t.db.userVersion(), Schema::Version);
     // Readable by other SQLite tools: no custom collation in the stored schema.
     const QString sql = t.db.scalar("SELECT group_concat(sql, ' ') FROM sqlite_master").toString();
@@ -223,7 +225,7 @@ void TestSchema::versionOneFileEndsAsANewOne() {
     old.open(path);
     QCOMPARE(old.userVersion(), Schema::Version);
     const QStringList shape = shapeOf(fresh.db);
-    QCOMPARE(shape.filter(" pk=1 ").size(), 4); // every table and every index is in view
+    QCOMPARE(shape.filter(" pk=1 ").size(), 5); // every table and every index is in view
     QCOMPARE(shape.filter(QRegularExpression("^index ")).size(), int(Schema::indexes().size()));
     QCOMPARE(shapeOf(old), shape);
 

@@ -1,4 +1,6 @@
 #include "circulation/DeskLibrary.h"
+#include "db/JournalQueue.h"
+#include "db/Transaction.h"
 #include "journal/JournalReplay.h"
 #include "support/Program.h"
 #include "support/TestRegistry.h"
@@ -10,6 +12,9 @@ class TestJournalReplay : public QObject {
 private slots:
     void replaysLoansAndReturnsOfThePeriod();
     void secondRunChangesNothing();
+    void countersFollowTheCopiesAndLoansCarryTheMail();
+    void linesThatCannotBeReplayedAreToldAndSkipped();
+    void waitingJournalLinesAreReplayedToo();
     void dryRunKeepsNothing();
     void datesMustBeWrittenInFull_data();
     void datesMustBeWrittenInFull();
@@ -19,10 +24,10 @@ private slots:
 namespace {
 const QString kJournal = QString(FIXTURES_DIR) + "/Journal.csv";
 
-QStringList run(DeskLibrary& t, bool dryRun = false) {
+QStringList run(DeskLibrary& t, bool dryRun = false, const QString& journal = kJournal) {
     QStringList log;
     const Outcome done =
-        JournalReplay(t.library).run(kJournal, QDate(2024, 3, 4), QDate(2024, 3, 5), dryRun,
+        JournalReplay(t.library).run(journal, QDate(2024, 3, 4), QDate(2024, 3, 5), dryRun,
                                      [&log](const QString& l) { log << l; });
     if (!done)
         log << "ÉCHEC " + done.text();
@@ -40,6 +45,18 @@ QStringList holders(DeskLibrary& t) {
                    .arg(i.EmpPrenom, i.DateEmprunt.toString("dd/MM"),
                         i.DateRetour.toString("dd/MM"));
     }
+    return out;
+}
+
+// Borrowers whose count of loans out differs from the copies they hold.
+QStringList miscounted(DeskLibrary& t) {
+    QStringList out;
+    QSqlQuery q = t.db.exec("SELECT NumEmprunteur, NbrEmpruntsEnCours, (SELECT COUNT(*) FROM "
+                            "Table1 WHERE Table1.NumEmprunteur = Emprunteurs.NumEmprunteur) AS "
+                            "held FROM Emprunteurs WHERE NbrEmpruntsEnCours IS NOT held");
+    while (q.next())
+        out << QString("%1: %2 for %3")
+                   .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
     return out;
 }
 } // namespace
@@ -63,7 +80,8 @@ void TestJournalReplay::replaysLoansAndReturnsOfThePeriod() {
         "Sortie 05/03/2024 9782070612758", // every copy out now
         QString::fromUtf8("pas de livre disponible à emprunter"),
         "NouveauLivre 05/03/2024 9781234567897", // logged, not replayed
-        "Sortie 05/03/2024 00042",               // a ";" in the title shifted the fields
+        QString::fromUtf8("Ligne non rejouée : date illisible (pas une date)"),
+        "Sortie 05/03/2024 00042", // a ";" in the title shifted the fields
         QString::fromUtf8("Ligne non rejouée : numéro d'emprunteur illisible (CM1)"),
         "Sortie 05/03/2024 3781234567893",
         "05/03/2024 Wapiti Auteur MARTIN CM1 12 Roman 12/03/2024",
@@ -92,6 +110,61 @@ void TestJournalReplay::secondRunChangesNothing() {
     QCOMPARE(log.count(QString::fromUtf8("Ce livre est déjà enregistré 9782070612758")), 3);
     QCOMPARE(log.count(QString::fromUtf8("Ce livre est déjà enregistré 3781234567893")), 1);
     QVERIFY(!log.join('\n').contains(QString::fromUtf8("Livre enregistré")));
+}
+
+void TestJournalReplay::countersFollowTheCopiesAndLoansCarryTheMail() {
+    DeskLibrary t;
+    t.db.exec("UPDATE Emprunteurs SET NbrEmpruntsEnCours = (SELECT COUNT(*) FROM Table1 WHERE "
+              "Table1.NumEmprunteur = Emprunteurs.NumEmprunteur)");
+    QCOMPARE(miscounted(t), QStringList());
+    run(t);
+    QCOMPARE(miscounted(t), QStringList());
+    QCOMPARE(t.borrower(12).NbrEmpruntsTotal, 4 + 3);
+    QCOMPARE(t.borrower(12).NumINE, QString("05/03/2024"));
+    QCOMPARE(t.borrower(4).NbrEmpruntsTotal, 1);
+    // The overdue reminders find the pupil's address on the copy, as after a desk loan.
+    QCOMPARE(t.item(1).Photo_rangement, QString("lea@example.org"));
+    run(t); // nothing more
+    QCOMPARE(miscounted(t), QStringList());
+    QCOMPARE(t.borrower(12).NbrEmpruntsTotal, 4 + 3);
+}
+
+void TestJournalReplay::linesThatCannotBeReplayedAreToldAndSkipped() {
+    DeskLibrary t;
+    const QString journal = t.root.filePath("Journal.csv");
+    QVERIFY(TestFiles::write(
+        journal, "Type;Date;Code;Titre;Auteur;Nom;Prenom;Classe;Num;Genre\r\n"
+                 "Sortie;2024-03-05;9782253004226;Germinal [];Auteur;MARTIN;Lea;CM1;12;Roman\r\n"
+                 "Sortie;5/3/2024;9782253004226;Germinal [];Auteur;MARTIN;Lea;CM1;12;Roman\r\n"
+                 "Sortie;05/03/2024;00042;Cahier [];Auteur;PARTI;Jean;CM1;99;Roman\r\n"
+                 "Sortie;05/03/2024;9782253004226;Germinal [];Auteur;ELEVE4;Paul;CM1;4;Roman\r\n"));
+    const QStringList log = run(t, false, journal);
+    QCOMPARE(log, (QStringList{QString::fromUtf8("Ligne non rejouée : date illisible (2024-03-05)"),
+                               QString::fromUtf8("Ligne non rejouée : date illisible (5/3/2024)"),
+                               "Sortie 05/03/2024 00042",
+                               "05/03/2024 Cahier de sciences Auteur PARTI CM1 99 Roman 12/03/2024",
+                               QString::fromUtf8("Ligne non rejouée : emprunteur 99 inconnu"),
+                               "Sortie 05/03/2024 9782253004226",
+                               "05/03/2024 Germinal Auteur ELEVE4 CM1 4 Roman 12/03/2024",
+                               QString::fromUtf8("Livre enregistré 9782253004226")}));
+    QCOMPARE(t.item(t.internal).NumEmprunteur, 0);
+    QCOMPARE(t.item(t.lone).NumEmprunteur, 4);
+}
+
+void TestJournalReplay::waitingJournalLinesAreReplayedToo() {
+    DeskLibrary t;
+    {
+        // A loan's line left in the database by a program killed after its commit.
+        JournalQueue queue(t.db, t.paths.path(AppPaths::Journal));
+        Transaction transaction(t.db);
+        queue.add({"Sortie", "05/03/2024", "9782253004226", "Germinal []", "Auteur", "ELEVE4",
+                   "Paul", "CM1", "4", "Roman"});
+        transaction.commit();
+    }
+    const QStringList log = run(t, false, t.paths.path(AppPaths::Journal));
+    QVERIFY(log.contains(QString::fromUtf8("Livre enregistré 9782253004226")));
+    QCOMPARE(t.journalLines().size(), 1);
+    QCOMPARE(t.db.scalar("SELECT COUNT(*) FROM JournalEnAttente").toInt(), 0);
 }
 
 void TestJournalReplay::dryRunKeepsNothing() {
