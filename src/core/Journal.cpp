@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/TextFile.h"
+#include "core/TextUtils.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +20,8 @@ QString Journal::line(const QStringList& values) {
     for (QString value : values) {
         value.replace(QLatin1Char(';'), QLatin1Char(','));
         value.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-        cleaned << value;
+        // An escape or a NUL in a title would reach whoever reads the journal in a terminal.
+        cleaned << TextUtils::controlsToBlanks(value);
     }
     return cleaned.join(QLatin1Char(';'));
 }

@@ -41,9 +41,12 @@ void TestJournal::valuesCannotShiftOrSplitTheLine() {
     const Journal journal(dir.filePath("Journal.csv"));
     QVERIFY(journal.append({"Sortie", "Titre; sous-titre\r\nsuite", "\xe2\x82\xac"}).isOk());
     QVERIFY(journal.append({"Suppression ", "a\r\nb"}).isOk());
+    QVERIFY(
+        journal.append({"Retour", QString("x") + QChar(0) + "\x1b[2J" + QChar(0x7F) + "y"}).isOk());
     const QList<QByteArray> lines = TestFiles::read(journal.path()).split('\n');
     QCOMPARE(lines.at(1), QByteArray("Sortie;Titre, sous-titresuite;\x80\r"));
     QCOMPARE(lines.at(2), QByteArray("Suppression ;ab\r"));
+    QCOMPARE(lines.at(3), QByteArray("Retour;x  [2J y\r"));
 }
 
 void TestJournal::unwritableJournalIsReported() {
