@@ -207,6 +207,8 @@ void MainWindow::startUp() {
     showHome();
     if (!report.clockWarning.isEmpty())
         m_library.prompter().warn(report.clockWarning);
+    if (const QStringList& unread = m_library.settings().unreadableValues(); !unread.isEmpty())
+        m_library.prompter().warn(unread.join(QLatin1Char('\n')));
     if (m_ended)
         return;
     if (m_arrival.valid())

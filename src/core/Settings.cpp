@@ -335,7 +335,8 @@ Outcome Settings::open(const QString& path) {
             std::fprintf(stderr, "%s\n", saved.text().toLocal8Bit().constData());
     read(m_file);
     // A switch written by hand in a way we do not read keeps its default, and is named.
-    for (const QString& problem : unreadableSwitches(m_file))
+    m_unreadable = unreadableSwitches(m_file);
+    for (const QString& problem : m_unreadable)
         std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
     return Outcome::ok();
 }

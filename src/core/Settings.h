@@ -50,6 +50,9 @@ public:
     // nothing is written over it (its passwords would be lost).
     Outcome open(const QString& path);
     bool isOpen() const { return m_open; }
+    // The switches of the file read at the last open whose value could not be read, each named
+    // with the default applied; said at start.
+    const QStringList& unreadableValues() const { return m_unreadable; }
     // Writes the values in force of `fields` (in this order), then the source switches named
     // in `switches`, then `after`, to the file in one save. Refused when the file was not
     // opened.
@@ -166,4 +169,5 @@ private:
 
     ProfileFile m_file;
     bool m_open = false;
+    QStringList m_unreadable;
 };

@@ -50,6 +50,7 @@ private slots:
     void quitRenumbersThenCloses();
     void failedCopiesAreShownOnceWithinTheScreen();
     void clockBehindTheLibraryIsSaidAtStart();
+    void unreadableSwitchIsSaidAtStart();
 };
 
 void TestShutdown::closeRemovesUntitledAndArchives() {
@@ -127,6 +128,20 @@ void TestShutdown::clockBehindTheLibraryIsSaidAtStart() {
     QVERIFY(!t.prompter.texts().isEmpty());
     const QString warning = t.prompter.texts().last();
     QVERIFY2(warning.contains("25/12/2024") && warning.contains("03/01/2026"), qPrintable(warning));
+}
+
+void TestShutdown::unreadableSwitchIsSaidAtStart() {
+    UiTestLibrary t;
+    ProfileFile ini(t.paths.path("fichier.ini"));
+    QVERIFY(ini.load());
+    ini.setValue("BnFSRUbool", "BnFSRUbool", "peut-etre");
+    QVERIFY(ini.save());
+    MainWindow window(t.library);
+    window.startUp();
+    QVERIFY(!t.prompter.texts().isEmpty());
+    const QString warning = t.prompter.texts().last();
+    QVERIFY2(warning.contains("[BnFSRUbool] BnFSRUbool=peut-etre"), qPrintable(warning));
+    QVERIFY(t.library.settings().source("BnFSRUbool")); // the default applies
 }
 
 PRETALIS_TEST(TestShutdown)
