@@ -343,7 +343,6 @@ void LoanDesk::situationDisplay() {
     const Item& last = loans.last();
     s.borrowerBarcode = Codes::code39Text(Codes::trim(s.borrower));
     s.borrower = QString::number(last.NumEmprunteur);
-    m_borrowerMail = last.Photo_rangement;
     const std::optional<Borrower> record = firstBorrower(queries().borrower, {*n});
     if (record && !isBlank(record->EmpNom)) {
         s.surname = record->EmpNom;
@@ -375,7 +374,6 @@ void LoanDesk::findBorrower() {
         n ? firstBorrower(queries().borrower, {*n}) : std::nullopt;
     if (found && !isBlank(found->EmpNom)) {
         m_borrowerNumber = found->NumEmprunteur;
-        m_borrowerMail = found->Mail;
         s.borrower = QString::number(found->NumEmprunteur);
         s.borrowerBarcode = Codes::code39Text(s.borrower);
         s.surname = found->EmpNom;

@@ -158,7 +158,6 @@ private:
     State m_state;
     qint64 m_borrowerNumber = 0;
     qint64 m_photoBorrower = 0;
-    QString m_borrowerMail;
     QDate m_dueDate;
     bool m_ready = false;
     bool m_situationShown = false; // a borrower's situation, without a book, is on the desk
