@@ -90,7 +90,12 @@ Outcome JournalReplay::run(const QString& journal, const QDate& from, const QDat
         // Read as the period is typed: a line dated otherwise cannot be placed in it.
         const std::optional<QDate> dated = readDate(f[1]);
         if (!dated) {
-            log(QString::fromUtf8("Ligne non rejouée : date illisible (%1)").arg(f[1].trimmed()));
+            // A line cut short (a spreadsheet's leftover) names itself: its date field is empty.
+            log(f[1].trimmed().isEmpty()
+                    ? QString::fromUtf8("Ligne non rejouée : ligne incomplète (%1)")
+                          .arg(line.trimmed().left(60))
+                    : QString::fromUtf8("Ligne non rejouée : date illisible (%1)")
+                          .arg(f[1].trimmed()));
             continue;
         }
         const QDate date = *dated;

@@ -136,17 +136,20 @@ void TestJournalReplay::linesThatCannotBeReplayedAreToldAndSkipped() {
         journal, "Type;Date;Code;Titre;Auteur;Nom;Prenom;Classe;Num;Genre\r\n"
                  "Sortie;2024-03-05;9782253004226;Germinal [];Auteur;MARTIN;Lea;CM1;12;Roman\r\n"
                  "Sortie;5/3/2024;9782253004226;Germinal [];Auteur;MARTIN;Lea;CM1;12;Roman\r\n"
+                 "Sortie;05/03/2024\r\n"
                  "Sortie;05/03/2024;00042;Cahier [];Auteur;PARTI;Jean;CM1;99;Roman\r\n"
                  "Sortie;05/03/2024;9782253004226;Germinal [];Auteur;ELEVE4;Paul;CM1;4;Roman\r\n"));
     const QStringList log = run(t, false, journal);
-    QCOMPARE(log, (QStringList{QString::fromUtf8("Ligne non rejouée : date illisible (2024-03-05)"),
-                               QString::fromUtf8("Ligne non rejouée : date illisible (5/3/2024)"),
-                               "Sortie 05/03/2024 00042",
-                               "05/03/2024 Cahier de sciences Auteur PARTI CM1 99 Roman 12/03/2024",
-                               QString::fromUtf8("Ligne non rejouée : emprunteur 99 inconnu"),
-                               "Sortie 05/03/2024 9782253004226",
-                               "05/03/2024 Germinal Auteur ELEVE4 CM1 4 Roman 12/03/2024",
-                               QString::fromUtf8("Livre enregistré 9782253004226")}));
+    QCOMPARE(log, (QStringList{
+                      QString::fromUtf8("Ligne non rejouée : date illisible (2024-03-05)"),
+                      QString::fromUtf8("Ligne non rejouée : date illisible (5/3/2024)"),
+                      QString::fromUtf8("Ligne non rejouée : ligne incomplète (Sortie;05/03/2024)"),
+                      "Sortie 05/03/2024 00042",
+                      "05/03/2024 Cahier de sciences Auteur PARTI CM1 99 Roman 12/03/2024",
+                      QString::fromUtf8("Ligne non rejouée : emprunteur 99 inconnu"),
+                      "Sortie 05/03/2024 9782253004226",
+                      "05/03/2024 Germinal Auteur ELEVE4 CM1 4 Roman 12/03/2024",
+                      QString::fromUtf8("Livre enregistré 9782253004226")}));
     QCOMPARE(t.item(t.internal).NumEmprunteur, 0);
     QCOMPARE(t.item(t.lone).NumEmprunteur, 4);
 }
