@@ -74,7 +74,12 @@ FtpUpload::Address FtpUpload::address(const FtpTarget& target) {
         !url.path().isEmpty() || url.hasQuery() || url.hasFragment() || url.port() == 0)
         return refused(QStringLiteral("Adresse de serveur FTP incorrecte : %1").arg(shown(host)));
 
-    const QByteArray path = encodedPath(target.remoteName.trimmed());
+    // The configuration panel's own example, "/Livres_Sortis.html", names the page from the
+    // top of the site: that is the login's folder, where a name without "/" lands too.
+    QString name = target.remoteName.trimmed();
+    if (name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);
+    const QByteArray path = encodedPath(name);
     if (path.isEmpty())
         return refused(QStringLiteral("Nom de fichier refusé pour le serveur FTP : « %1 »")
                            .arg(TextUtils::controlsToBlanks(target.remoteName)));

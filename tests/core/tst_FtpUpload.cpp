@@ -117,8 +117,11 @@ void TestFtpUpload::address_data() {
                              << "" << QByteArray() << false;
     QTest::newRow("parent folder") << "web.ecole.fr"
                                    << "cdi/../../etc/passwd" << QByteArray() << false;
-    QTest::newRow("absolute name") << "web.ecole.fr"
-                                   << "/index.html" << QByteArray() << false;
+    QTest::newRow("the panel's example, from the top of the site")
+        << "web.ecole.fr"
+        << "/Livres_Sortis.html" << QByteArray("ftp://web.ecole.fr:21/Livres_Sortis.html") << false;
+    QTest::newRow("root of the server") << "web.ecole.fr"
+                                        << "//etc/index.html" << QByteArray() << false;
     QTest::newRow("folder only") << "web.ecole.fr"
                                  << "cdi/" << QByteArray() << false;
     QTest::newRow("command slipped into the name")
