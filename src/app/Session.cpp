@@ -38,8 +38,11 @@ bool Session::open(QString* error) {
             !flushed)
             std::fprintf(stderr, "%s\n", flushed.text().toLocal8Bit().constData());
     } catch (const DatabaseError& e) {
-        *error = QStringLiteral("Impossible d'ouvrir la base %1 : %2")
-                     .arg(m_paths.database(), e.message());
+        // The engine's French messages already name the file and what to do.
+        *error = e.message().contains(m_paths.database())
+                     ? e.message()
+                     : QStringLiteral("Impossible d'ouvrir la base %1 : %2")
+                           .arg(m_paths.database(), e.message());
         return false;
     }
     return true;

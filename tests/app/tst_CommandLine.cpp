@@ -303,7 +303,8 @@ void TestCommandLine::unreadableDatabaseEndsWithStatus1() {
     for (const char* command : {"init", "generate"}) {
         const TestProgram::Run run = TestProgram::run({command, "--data-dir", root.path() + "/D"});
         QVERIFY2(run.status == 1, qPrintable(run.err));
-        QVERIFY2(run.err.contains("Impossible d'ouvrir la base " + database), qPrintable(run.err));
+        // Said once, naming the file.
+        QVERIFY2(run.err.count(database) == 1, qPrintable(run.err));
     }
 }
 
