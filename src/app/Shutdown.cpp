@@ -7,9 +7,11 @@
 #include "db/CatalogueUpkeep.h"
 #include "db/DatabaseError.h"
 
-void Shutdown::dailyCopy(QStringList& errors) {
-    if (const Backup::Result copy = Backup(m_library).dailyCopy(); !copy.outcome)
+QString Shutdown::dailyCopy(QStringList& errors) {
+    const Backup::Result copy = Backup(m_library).dailyCopy();
+    if (!copy.outcome)
         errors << QStringLiteral("Copie de sauvegarde impossible : %1").arg(copy.outcome.text());
+    return copy.path;
 }
 
 QStringList Shutdown::closeSequence() {
@@ -20,9 +22,9 @@ QStringList Shutdown::closeSequence() {
     } catch (const DatabaseError& e) {
         errors << e.message();
     }
-    dailyCopy(errors);
+    const QString copy = dailyCopy(errors);
     if (errors.isEmpty())
-        if (const Backup::Result archive = Backup(m_library).dailyArchive(); !archive.outcome)
+        if (const Backup::Result archive = Backup(m_library).dailyArchive(copy); !archive.outcome)
             errors << QStringLiteral("Archive de sauvegarde impossible : %1")
                           .arg(archive.outcome.text());
     return errors;

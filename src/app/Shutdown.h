@@ -18,7 +18,8 @@ public:
     QStringList toolbarExitSequence();
 
 private:
-    void dailyCopy(QStringList& errors);
+    // The daily copy; returns where it went (empty when it failed, said in `errors`).
+    QString dailyCopy(QStringList& errors);
 
     Library& m_library;
 };

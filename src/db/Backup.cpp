@@ -66,27 +66,16 @@ bool Backup::isToday(const QFileInfo& file) const {
 
 QString Backup::targetFor(const QString& name) const {
     const QString dir = m_library.paths().dailyBackupsDir() + QLatin1Char('/');
-    // A clock behind the newest backup may be on the very date of an old copy: nothing is
-    // replaced until it is set right.
+    // A clock behind the newest backup may be on the very date of an old copy: the copies
+    // of that date are kept until it is set right, and only the ones written beside them
+    // ("-N") while the clock is behind are replaced, so each way out does not add one more.
     const bool clockBehind = newestBackup() > m_library.clock().now().addSecs(60);
     for (int n = 1;; ++n) {
         const QFileInfo file(dir + numbered(name, n));
-        if (!file.exists() || (!clockBehind && file.isFile() && isToday(file)) ||
+        if (!file.exists() || (file.isFile() && isToday(file) && (!clockBehind || n > 1)) ||
             n == kMostCopiesADay)
             return file.filePath();
     }
-}
-
-QString Backup::writtenToday(const QString& name) const {
-    const QString dir = m_library.paths().dailyBackupsDir() + QLatin1Char('/');
-    for (int n = 1; n <= kMostCopiesADay; ++n) {
-        const QFileInfo file(dir + numbered(name, n));
-        if (!file.exists())
-            return QString();
-        if (file.isFile() && isToday(file))
-            return file.filePath();
-    }
-    return QString();
 }
 
 QDateTime Backup::newestBackup() const {
@@ -232,9 +221,9 @@ Backup::Result Backup::dailyCopy() {
     return copyTo(dailyCopyName(m_library.clock().today()));
 }
 
-Backup::Result Backup::dailyArchive() {
+Backup::Result Backup::dailyArchive(const QString& made) {
     const QDate today = m_library.clock().today();
-    QString copy = writtenToday(dailyCopyName(today));
+    QString copy = made;
     if (copy.isEmpty()) {
         const Result made = dailyCopy();
         if (!made.outcome)

@@ -42,13 +42,13 @@ public:
     // is not in it. The last holder of the result waits for the copy to end.
     std::shared_future<Result> startArrivalCopy();
     Result dailyCopy();
-    // Packs today's daily copy (made first when missing) into today's archive.
-    Result dailyArchive();
+    // Packs `copy`, the daily copy just made, into today's archive; with no copy given, the
+    // daily copy is made first. Never a copy found by its date: with a clock set back, last
+    // year's file of that date would go in.
+    Result dailyArchive(const QString& copy = QString());
 
     // Where a copy named `name` goes in the backup folder (see above).
     QString targetFor(const QString& name) const;
-    // The file of that name (or of its "-N" names) written today; empty when there is none.
-    QString writtenToday(const QString& name) const;
     // The newest time stamp of the backup folder's copies and archives; invalid when none.
     QDateTime newestBackup() const;
 

@@ -51,6 +51,7 @@ private slots:
     void failedCopiesAreShownOnceWithinTheScreen();
     void clockBehindTheLibraryIsSaidAtStart();
     void unreadableSwitchIsSaidAtStart();
+    void clockBehindArchivesTheCopyJustMade();
 };
 
 void TestShutdown::closeRemovesUntitledAndArchives() {
@@ -142,6 +143,33 @@ void TestShutdown::unreadableSwitchIsSaidAtStart() {
     const QString warning = t.prompter.texts().last();
     QVERIFY2(warning.contains("[BnFSRUbool] BnFSRUbool=peut-etre"), qPrintable(warning));
     QVERIFY(t.library.settings().source("BnFSRUbool")); // the default applies
+}
+
+void TestShutdown::clockBehindArchivesTheCopyJustMade() {
+    UiTestLibrary t; // the clock says 25/12/2024, a year behind the library
+    const QString dir = t.paths.dailyBackupsDir() + "/";
+    QVERIFY(QDir().mkpath(dir));
+    const auto write = [&](const QString& name, const QDateTime& at) {
+        QFile f(dir + name);
+        return f.open(QIODevice::WriteOnly) && f.write("last year's library") > 0 &&
+               f.setFileTime(at, QFileDevice::FileModificationTime);
+    };
+    // Last year's copy of this very date, written earlier in the day by the clock.
+    QVERIFY(write("Test1_25-12-2024_.bib", QDateTime(QDate(2024, 12, 25), QTime(8, 0))));
+    QVERIFY(write("Test1_24-12-2025_.bib", QDateTime(QDate(2025, 12, 24), QTime(17, 0))));
+    add(t.db, "Le Petit Prince");
+    for (int close = 1; close <= 3; ++close) {
+        t.clock.set(QDateTime(QDate(2024, 12, 25), QTime(10 + close, 0)));
+        QVERIFY(Shutdown(t.library).closeSequence().isEmpty());
+        // Today's archive holds today's library, never last year's file of the same name.
+        const QString archive = close == 1 ? "Test1_25-12-2024_.ZIP" : "Test1_25-12-2024_-2.ZIP";
+        QCOMPARE(onlyEntry(dir + archive).second, TestFiles::read(dir + "Test1_25-12-2024_-2.bib"));
+    }
+    // Each way out replaces what the clock set back wrote itself: no copy piles up.
+    QCOMPARE(backups(t), (QStringList{"Test1_24-12-2025_.bib", "Test1_25-12-2024_-2.ZIP",
+                                      "Test1_25-12-2024_-2.bib", "Test1_25-12-2024_.ZIP",
+                                      "Test1_25-12-2024_.bib"}));
+    QCOMPARE(TestFiles::read(dir + "Test1_25-12-2024_.bib"), QByteArray("last year's library"));
 }
 
 PRETALIS_TEST(TestShutdown)
