@@ -1,6 +1,7 @@
 #include "db/JournalQueue.h"
 
 #include "db/Database.h"
+#include "db/DatabaseError.h"
 #include "db/Transaction.h"
 
 JournalQueue::JournalQueue(Database& db, const QString& journalPath)
@@ -23,6 +24,19 @@ void JournalQueue::add(const QStringList& values) {
 }
 
 Outcome JournalQueue::flush() {
+    // Called once the change is stored: a base busy or full now must not be told as the
+    // change lost. The lines stay waiting and go with the next write or the next start.
+    try {
+        return append();
+    } catch (const DatabaseError& e) {
+        return Outcome::failure(
+            QStringLiteral("Le changement est enregistré, mais sa ligne du journal attend dans "
+                           "la base : elle sera ajoutée à Journal.csv à la prochaine écriture."),
+            e.message());
+    }
+}
+
+Outcome JournalQueue::append() {
     m_waiting.bind({});
     if (!m_waiting.next())
         return Outcome::ok(); // the usual case: nothing written, nothing locked

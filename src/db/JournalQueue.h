@@ -26,6 +26,8 @@ public:
     const Journal& journal() const { return m_journal; }
 
 private:
+    Outcome append();
+
     Database& m_db;
     Journal m_journal;
     Statement m_last, m_insert, m_waiting, m_remove;
