@@ -1,6 +1,7 @@
 #include "core/Settings.h"
 
 #include "core/ProfileFile.h"
+#include "core/TextUtils.h"
 
 #include <climits>
 #include <cstdio>
@@ -89,7 +90,15 @@ std::optional<bool> switchValue(const QString& raw) {
     return std::nullopt;
 }
 
-// The switches whose value is there but cannot be read, each named with the default applied.
+// The switches this program added to the file: read with the words their own lines use. The
+// inherited ones keep their rule (an integer, anything else the default), which the
+// first-start lines "true" and the files of other installations rely on.
+bool readsWords(const Settings::Switch& s) {
+    return !s.firstStart;
+}
+
+// The added switches whose value is there but cannot be read, each named with the default
+// applied.
 QStringList unreadableSwitches(const ProfileFile& f) {
     QStringList problems;
     const auto check = [&](const QString& section, const QString& key, bool fallback) {
@@ -97,14 +106,12 @@ QStringList unreadableSwitches(const ProfileFile& f) {
         if (!value.trimmed().isEmpty() && !switchValue(value))
             problems << QStringLiteral("fichier.ini, [%1] %2=%3 : valeur illisible (True ou "
                                        "False attendu), %4 est appliqué.")
-                            .arg(section, key, value,
+                            .arg(section, key, TextUtils::controlsToBlanks(value),
                                  fallback ? QStringLiteral("True") : QStringLiteral("False"));
     };
-    for (const Entry& e : kEntries)
-        if (e.on)
-            check(QString::fromUtf8(e.section), QString::fromUtf8(e.key), false);
     for (const Settings::Switch& s : Settings::sourceSwitches())
-        check(QString::fromLatin1(s.key), QString::fromLatin1(s.key), s.fallback);
+        if (readsWords(s))
+            check(QString::fromLatin1(s.key), QString::fromLatin1(s.key), s.fallback);
     check(QStringLiteral("ServeurPartage"), QStringLiteral("TLS"), false);
     return problems;
 }
@@ -203,6 +210,11 @@ int Settings::readInt(const QString& text, int fallback) {
 }
 
 bool Settings::readSwitch(const QString& text, bool fallback) {
+    const std::optional<qint64> n = ProfileFile::toInteger(text);
+    return n ? *n != 0 : fallback;
+}
+
+bool Settings::readWordSwitch(const QString& text, bool fallback) {
     return switchValue(text).value_or(fallback);
 }
 
@@ -255,7 +267,9 @@ void Settings::read(const ProfileFile& f) {
     sources.clear();
     for (const Switch& s : sourceSwitches()) {
         const QString key = QString::fromLatin1(s.key);
-        sources.insert(key, readSwitch(f.value(key, key), s.fallback));
+        const QString value = f.value(key, key);
+        sources.insert(key, readsWords(s) ? readWordSwitch(value, s.fallback)
+                                          : readSwitch(value, s.fallback));
     }
     sources.insert("AmazonPHPbool", true); // the web-service source is always on
     language = get(f, F::Language, "francais.txt");
@@ -278,7 +292,7 @@ void Settings::read(const ProfileFile& f) {
     server.webAddress = f.value("ServeurPartage", "AdresseWeb");
     server.ftpHost = f.value("ServeurPartage", "HoteFTP");
     server.ftpPort = readInt(f.value("ServeurPartage", "PortFTP"), 21);
-    server.tls = readSwitch(f.value("ServeurPartage", "TLS"), false);
+    server.tls = readWordSwitch(f.value("ServeurPartage", "TLS"), false);
     server.baseUser = f.value("ServeurPartage", "UtilisateurBase");
     server.basePassword = f.value("ServeurPartage", "MotDePasseBase");
     server.backupUser = f.value("ServeurPartage", "UtilisateurSauvegarde");

@@ -160,7 +160,12 @@ public:
     static QString colourText(const QColor& colour);
     // Integer and switch reading rules of the file.
     static int readInt(const QString& text, int fallback);
+    // An inherited switch: on when the value reads as an integer other than 0; anything else
+    // ("true", "False") gives the default.
     static bool readSwitch(const QString& text, bool fallback);
+    // A switch the program added: True/False, Vrai/Faux, Oui/Non, 1/0 in any case; anything
+    // else gives the default (and is named at start).
+    static bool readWordSwitch(const QString& text, bool fallback);
 
 private:
     // Saves `file` and makes it the file in force; the file in force is unchanged on failure.

@@ -66,13 +66,14 @@ void TestSettings::firstStartFileByteForByte() {
         "[ValideRetourBool]\r\nValideRetourBool=False\r\n[Language]\r\nLanguage=francais.txt\r\n";
     QCOMPARE(TestFiles::read(file.path()), expected);
 
-    // Read back: each switch as its line says.
+    // Read back: every word-valued inherited switch gives its default (shared base on,
+    // others off), as other installations' files expect.
     QVERIFY(file.load());
     Settings s;
     s.read(file);
     QVERIFY(s.source("Bcdbool"));
-    QVERIFY(s.source("Amazonbool"));
-    QVERIFY(s.source("dialoguebool"));
+    QVERIFY(!s.source("Amazonbool"));
+    QVERIFY(!s.source("dialoguebool"));
     QVERIFY(!s.source("mollatbool"));
     QVERIFY(!s.source("bnfbool"));
     QVERIFY(s.source("AmazonPHPbool"));
@@ -97,27 +98,26 @@ void TestSettings::firstStartFileByteForByte() {
 
 void TestSettings::readingRules_data() {
     QTest::addColumn<QString>("value");
-    QTest::addColumn<bool>("switchOn"); // Amazonbool, default off
-    QTest::addColumn<bool>("sourceOn"); // BnFSRUbool, default on
+    QTest::addColumn<bool>("switchOn"); // Amazonbool, inherited, default off: an integer
+    QTest::addColumn<bool>("sourceOn"); // BnFSRUbool, added, default on: the file's words
     QTest::addColumn<int>("number");    // NbreColCB, default 0
-    // Switches: the words of the file's own lines, their French forms, 1 and 0, in any case.
-    QTest::newRow("word true") << "true" << true << true << 0;
+    QTest::newRow("word true") << "true" << false << true << 0;
     QTest::newRow("word False") << "False" << false << false << 0;
-    QTest::newRow("Vrai") << "Vrai" << true << true << 0;
+    QTest::newRow("Vrai") << "Vrai" << false << true << 0;
     QTest::newRow("FAUX") << "FAUX" << false << false << 0;
-    QTest::newRow("oui") << "oui" << true << true << 0;
+    QTest::newRow("oui") << "oui" << false << true << 0;
     QTest::newRow("Non") << "Non" << false << false << 0;
     QTest::newRow("one") << "1" << true << true << 1;
     QTest::newRow("zero") << "0" << false << false << 0;
-    QTest::newRow("blanks around a word") << " True " << true << true << 0;
-    // Anything else: the switch keeps its default.
-    QTest::newRow("minus one") << "-1" << false << true << -1;
-    QTest::newRow("hexadecimal") << "0x1A" << false << true << 26;
-    QTest::newRow("blanks") << " 3 " << false << true << 3;
+    QTest::newRow("blanks around a word") << " True " << false << true << 0;
+    QTest::newRow("minus one") << "-1" << true << true << -1;
+    QTest::newRow("hexadecimal") << "0x1A" << true << true << 26;
+    QTest::newRow("blanks") << " 3 " << true << true << 3;
     QTest::newRow("garbage") << "3a" << false << true << 0;
     QTest::newRow("leading part") << "Fa" << false << true << 0;
-    // Too large for the setting: not wrapped round to 1, the default instead.
-    QTest::newRow("beyond int") << "4294967297" << false << true << 0;
+    // Too large for the setting: not wrapped round to 1, the default instead (a switch only
+    // asks for not 0).
+    QTest::newRow("beyond int") << "4294967297" << true << true << 0;
 }
 
 void TestSettings::readingRules() {
@@ -147,10 +147,8 @@ void TestSettings::unreadableSwitchesAreNamedAtStart() {
     QVERIFY2(r.err.contains("[BnFSRUbool] BnFSRUbool=Falsch : valeur illisible (True ou False "
                             "attendu), True est appliqu"),
              qPrintable(r.err));
-    QVERIFY2(r.err.contains("[ftpbool] ftpbool=2 : valeur illisible (True ou False attendu), "
-                            "False est appliqu"),
-             qPrintable(r.err));
-    QVERIFY(!r.err.contains("ValideBool"));
+    // Inherited switches keep their rule, without a message.
+    QVERIFY(!r.err.contains("ValideBool") && !r.err.contains("ftpbool"));
 }
 
 void TestSettings::keysAndSectionsWithoutRegardToCase() {
