@@ -163,16 +163,21 @@ QList<PupilFile::Record> PupilFile::records(const QString& text, QChar separator
         Record record{{}, n + 1};
         QString value;
         bool inside = false;
+        bool unclosed = false;
         int m = n;
         for (qsizetype i = 0;; ++i) {
             const QString& line = lines.at(m);
             if (i >= line.size()) {
-                if (inside && balanced && m + 1 < lines.size()) {
+                // A value goes on to the next line only when that line holds its closing
+                // quote; two values left open would otherwise swallow the lines between them.
+                if (inside && balanced && m + 1 < lines.size() &&
+                    lines.at(m + 1).count(QLatin1Char('"')) % 2 != 0) {
                     value += QLatin1Char('\n'); // a line break within a quoted value
                     ++m;
                     i = -1;
                     continue;
                 }
+                unclosed = inside;
                 break;
             }
             const QChar c = line.at(i);
@@ -191,6 +196,12 @@ QList<PupilFile::Record> PupilFile::records(const QString& text, QChar separator
             } else {
                 value += c;
             }
+        }
+        if (unclosed || (m == n && lines.at(n).count(QLatin1Char('"')) % 2 != 0)) {
+            // A quote opened and never closed, or closed by the line's last quote, spoils its
+            // own line only: the line is read plain.
+            all << plain(n);
+            continue;
         }
         record.values << value;
         all << record;

@@ -188,6 +188,20 @@ void TestPupilFile::strayQuoteSpoilsNoOtherLine_data() {
     two.replace(two.indexOf('#'), 1, "\"");
     two.replace(two.lastIndexOf('#'), 1, "\"");
     QTest::newRow("quoted, two stray quotes") << two << QByteArray(quoted).replace("#", "");
+    // Two values opened and never closed: the quotes balance, yet no line joins the next.
+    QByteArray twoOpen = quoted;
+    twoOpen.replace(twoOpen.indexOf("\"Résidence #Les Pins\""), 22, "\"Résidence Les Pins");
+    twoOpen.replace(twoOpen.lastIndexOf("\"Résidence #Les Pins\""), 22, "\"Résidence Les Pins");
+    QTest::newRow("quoted, two values never closed, in the middle")
+        << twoOpen << QByteArray(quoted).replace("#", "");
+    QByteArray lastOpen = "\"Nom élève\";\"Prénom élève\";\"Libellé classe\";\"Adresse\"\r\n";
+    for (int i = 0; i < 8; ++i)
+        lastOpen += "\"Nom" + QByteArray::number(i) + "\";\"Léa\";\"CM" +
+                    QByteArray::number(i % 2 + 1) + "\";" +
+                    (i == 2 || i == 5 ? "\"Résidence Les Pins" : "\"Résidence Les Pins\"") + "\r\n";
+    QTest::newRow("quoted, two last values never closed")
+        << lastOpen
+        << QByteArray(lastOpen).replace("\"Résidence Les Pins\r", "\"Résidence Les Pins\"\r");
 }
 
 void TestPupilFile::strayQuoteSpoilsNoOtherLine() {
