@@ -115,6 +115,8 @@ void collect(const QList<PupilFile::Record>& all, PupilFile::Read& r, const Fill
         PupilFile::Pupil p;
         fill(record.values, p);
         p.line = record.line;
+        for (const QString& v : record.values)
+            p.values << PupilFile::cleanValue(v);
         (p.surname.isEmpty() ? r.unnamed : r.pupils) << p;
     }
     r.ok = true;

@@ -13,9 +13,10 @@ struct Pupil {
     QString surname; // trimmed, upper-cased, at most 20 characters
     QString firstName;
     QString classe;
-    QString school; // text files only
-    QString mail;   // text files only
-    int line = 0;   // in the file, from 1
+    QString school;     // text files only
+    QString mail;       // text files only
+    int line = 0;       // in the file, from 1
+    QStringList values; // every value of the line, cleaned: what tells a repeated line
 };
 
 // Names, classes and the other values as they are stored: line breaks and tabs read as blanks,

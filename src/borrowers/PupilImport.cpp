@@ -133,22 +133,20 @@ PupilImport::Plan PupilImport::plan(Mode mode, const PupilFile::Read& file) cons
         return Borrower{s.number, s.surname, s.firstName, s.classe, newClass, {}};
     };
 
-    // In an update, a line repeated as it stands (an export glitch) counts once; the same name
-    // on lines of different classes is two pupils, or one to check. The other modes add every
-    // line.
+    // In an update, a line repeated as it stands, every value alike (an export glitch), counts
+    // once; the same name on lines that differ otherwise is two pupils, or one to check. The
+    // other modes add every line.
     QList<PupilFile::Pupil> pupils;
     QHash<QString, int> lines;
-    QSet<QString> seen;
+    QSet<QStringList> seen;
     for (const PupilFile::Pupil& p : file.pupils) {
-        const QString k = key(p.surname, p.firstName);
-        if (mode == Mode::Update &&
-            seen.contains(k + QLatin1Char('|') + TextUtils::searchKey(p.classe))) {
+        if (mode == Mode::Update && seen.contains(p.values)) {
             plan.ignored << Ignored{p, QStringLiteral("ligne répétée")};
             continue;
         }
-        seen.insert(k + QLatin1Char('|') + TextUtils::searchKey(p.classe));
+        seen.insert(p.values);
         pupils << p;
-        ++lines[k];
+        ++lines[key(p.surname, p.firstName)];
     }
     for (const PupilFile::Pupil& p : file.unnamed)
         plan.ignored << Ignored{p, QStringLiteral("nom vide")};

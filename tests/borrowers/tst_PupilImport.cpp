@@ -164,6 +164,14 @@ void TestPupilImport::repeatedLineAndEmptyClass() {
     QCOMPARE(t.table().mid(0, 2), (QStringList{QString("%1|DUPONT|Léa|CM2 A|").arg(lea),
                                                QString("%1|LEROY|Max|CE1|").arg(max)}));
     QCOMPARE(t.table().size(), 3);
+
+    // Two children of one name in one class, told apart by another value: both are pupils.
+    School u;
+    const PupilImport::Plan twins =
+        u.run(Mode::Update, "Nom élève;Prénom élève;Libellé classe;Date naissance\r\n"
+                            "Martin;Tom;CP;01/02/2019\r\nMartin;Tom;CP;03/04/2019\r\n");
+    QVERIFY(twins.details().filter("ligne répétée").isEmpty());
+    QCOMPARE(twins.added.size(), 2);
 }
 
 void TestPupilImport::strayQuotePlansAsWithout() {
