@@ -3,7 +3,6 @@
 #include "app/FrenchLocale.h"
 #include "app/Program.h"
 #include "app/SignalWatcher.h"
-#include "core/DataFolderLock.h"
 #include "ui/Workbench.h"
 
 #include <QApplication>
@@ -32,8 +31,6 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(keepQtQuiet);
         QGuiApplication app(argc, argv);
-        // A window tells a job from another window by this name in the data folder's lock.
-        QGuiApplication::setApplicationName(QString::fromLatin1(DataFolderLock::CommandName));
         return line.run();
     }
 

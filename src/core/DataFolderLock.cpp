@@ -53,11 +53,24 @@ DataFolderLock::State DataFolderLock::take() {
     return State::Taken;
 }
 
+DataFolderLock::~DataFolderLock() {
+    if (m_jobMarked)
+        QFile::remove(jobMarkPath());
+}
+
+QString DataFolderLock::jobMarkPath() const {
+    return QFileInfo(m_path).absolutePath() + QStringLiteral("/pretalis.job");
+}
+
 bool DataFolderLock::heldByWindow() const {
     qint64 pid = 0;
     QString host, app;
-    // An unreadable lock is taken for a window's: the older versions wrote no name of ours.
-    return !m_lock.getLockInfo(&pid, &host, &app) || app != QLatin1String(CommandName);
+    // An unreadable lock is taken for a window's, and so is a lock whose holder no job mark
+    // names (a mark left by a job killed since names another number).
+    if (!m_lock.getLockInfo(&pid, &host, &app))
+        return true;
+    QFile mark(jobMarkPath());
+    return !mark.open(QIODevice::ReadOnly) || mark.readAll().trimmed() != QByteArray::number(pid);
 }
 
 bool DataFolderLock::heldByThisProgram() const {
@@ -72,8 +85,15 @@ void DataFolderLock::holdForJob(DataFolderLock& lock, const QString& beforeWhat)
     if (Outcome made = PrivateFolder::make(QFileInfo(lock.path()).absolutePath()); !made)
         throw std::runtime_error(made.text().toStdString());
     switch (lock.take()) {
-    case State::Taken:
+    case State::Taken: {
+        QFile mark(lock.jobMarkPath());
+        if (mark.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            mark.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            lock.m_jobMarked =
+                mark.write(QByteArray::number(QCoreApplication::applicationPid())) > 0;
+        }
         return;
+    }
     case State::Held:
         throw std::runtime_error(
             (lock.heldByWindow()

@@ -9,11 +9,9 @@
 class DataFolderLock {
 public:
     enum class State { Taken, Held, Failed };
-    // What a command names itself in the lock, so that the window and jobs tell each other
-    // apart from a window.
-    static constexpr const char* CommandName = "pretalis-commande";
 
     explicit DataFolderLock(const QString& dataDir);
+    ~DataFolderLock();
     DataFolderLock(const DataFolderLock&) = delete;
     DataFolderLock& operator=(const DataFolderLock&) = delete;
 
@@ -33,7 +31,11 @@ public:
 
 private:
     bool ownerAlive();
+    // `pretalis.job` beside the lock names the job holding it, so that a window and other jobs
+    // tell a job from a window (the lock itself names only the executable).
+    QString jobMarkPath() const;
 
     QString m_path;
     QLockFile m_lock;
+    bool m_jobMarked = false;
 };
