@@ -152,10 +152,11 @@ public:
             Startup startup(library);
             startup.loadSettings();
             // A command cleans what interrupted writes left, as a window does, but only while
-            // no window or job works on the folder (this command's own job may hold it).
+            // no window or job works on the folder (this command's own job may hold it), and
+            // only what is an hour old: another command may be writing its files now.
             DataFolderLock lock(m_dataDir);
             if (lock.take() == DataFolderLock::State::Taken || lock.heldByThisProgram())
-                startup.removeLeftovers();
+                startup.removeLeftovers(3600);
             lock.release();
             library.setKeywordTable(ReferenceLists::keywordTable(library.paths()));
             m_session = std::move(session);

@@ -41,8 +41,8 @@ Startup::Report Startup::run() {
     return report;
 }
 
-int Startup::removeLeftovers() {
-    const QDateTime started = m_library.clock().now();
+int Startup::removeLeftovers(int marginSeconds) {
+    const QDateTime started = m_library.clock().now().addSecs(-marginSeconds);
     return AtomicFile::removeStaleTemporaries(m_library.paths().dataDir(), started) +
            Backup(m_library).removeLeftovers(started);
 }

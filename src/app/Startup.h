@@ -35,8 +35,10 @@ public:
     QString clockWarning();
     // What interrupted writes of an earlier run left in the data and backup folders (the
     // settings read). Only while this program holds the data folder's lock: nothing older than
-    // now is then still being written. Returns how many files were removed.
-    int removeLeftovers();
+    // now is then still being written, but for commands that hold no lock (a list, a new
+    // book), whose files younger than `marginSeconds` are spared. Returns how many files were
+    // removed.
+    int removeLeftovers(int marginSeconds = 0);
 
 private:
     Library& m_library;

@@ -404,9 +404,13 @@ void TestCommandLine::commandsRemoveLeftoversOfInterruptedWrites() {
         QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-1),
                               QFileDevice::FileModificationTime));
     }
+    // Another command writing its list right now keeps its temporary.
+    const QString beingWritten = dir + "/.Livres_Retard.html.pretalis-tmp.Xy34Zw";
+    QVERIFY(TestFiles::write(beingWritten, "half"));
     QCOMPARE(TestProgram::run({"init", "--data-dir", dir}).status, 0);
     QVERIFY(!QFile::exists(leftover));
     QVERIFY(!QFile::exists(backupLeftover));
+    QVERIFY(QFile::exists(beingWritten));
 }
 
 PRETALIS_TEST(TestCommandLine)
