@@ -2,6 +2,7 @@
 
 #include "circulation/LoanLists.h"
 #include "core/AppPaths.h"
+#include "core/AtomicFile.h"
 #include "core/Clock.h"
 #include "core/Library.h"
 #include "core/TextFile.h"
@@ -51,10 +52,10 @@ Outcome ZeroLoans::write(const QString& classe) {
         LoanLists::pageHead(kHeading, kHeading, m_library.settings().server.webAddress) +
         QStringLiteral("<tr><td>") + rows + QStringLiteral("</td></tr>") + LoanLists::pageEnd();
 
-    Outcome done = TextFile::writeLines(listPath(), m_names);
-    if (done)
-        done = TextFile::writeText(pagePath(), page, TextFile::Unmappable::HtmlEntity);
-    return done;
+    // The list and its page are one result: renamed only once both are whole.
+    return AtomicFile::writeTogether(
+        {{listPath(), TextFile::encodeLines(m_names)},
+         {pagePath(), TextFile::encodeCp1252(page, TextFile::Unmappable::HtmlEntity)}});
 }
 
 QString ZeroLoans::doneMessage() const {
