@@ -153,6 +153,7 @@ void TestPupilImportPanel::massRemovalWarnedAndAskedAgain() {
                               "Le fichier ne contient peut-être qu'une partie des élèves (une "
                               "seule classe, un export partiel)."));
     QCOMPARE(t.prompter.messages().last().kind, QString("confirm"));
+    QVERIFY(!t.prompter.messages().last().defaultYes); // Cancel preselected
     QCOMPARE(t.borrowers(), 4);
     QCOMPARE(imported.size(), 0);
     importOnce(true);

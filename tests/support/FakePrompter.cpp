@@ -7,8 +7,9 @@ QStringList FakePrompter::texts() const {
     return out;
 }
 
-QVariant FakePrompter::next(const QString& kind, const QString& text, const QString& caption) {
-    m_messages.append({kind, text, caption});
+QVariant FakePrompter::next(const QString& kind, const QString& text, const QString& caption,
+                            bool defaultYes) {
+    m_messages.append({kind, text, caption, defaultYes});
     if (onShow)
         onShow();
     if (m_answers.empty())
@@ -19,29 +20,29 @@ QVariant FakePrompter::next(const QString& kind, const QString& text, const QStr
 }
 
 void FakePrompter::info(const QString& text, const QString& caption) {
-    m_messages.append({QStringLiteral("info"), text, caption});
+    m_messages.append({QStringLiteral("info"), text, caption, false});
     if (onShow)
         onShow();
 }
 
 void FakePrompter::warn(const QString& text, const QString& caption) {
-    m_messages.append({QStringLiteral("warn"), text, caption});
+    m_messages.append({QStringLiteral("warn"), text, caption, false});
     if (onShow)
         onShow();
 }
 
 void FakePrompter::error(const QString& text, const QString& caption) {
-    m_messages.append({QStringLiteral("error"), text, caption});
+    m_messages.append({QStringLiteral("error"), text, caption, false});
     if (onShow)
         onShow();
 }
 
-bool FakePrompter::confirm(const QString& text, const QString& caption, bool) {
-    return next(QStringLiteral("confirm"), text, caption).toBool();
+bool FakePrompter::confirm(const QString& text, const QString& caption, bool defaultOk) {
+    return next(QStringLiteral("confirm"), text, caption, defaultOk).toBool();
 }
 
-bool FakePrompter::askYesNo(const QString& text, const QString& caption, bool) {
-    return next(QStringLiteral("askYesNo"), text, caption).toBool();
+bool FakePrompter::askYesNo(const QString& text, const QString& caption, bool defaultYes) {
+    return next(QStringLiteral("askYesNo"), text, caption, defaultYes).toBool();
 }
 
 std::optional<QString> FakePrompter::askText(const QString& prompt, const QString& caption,

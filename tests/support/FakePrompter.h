@@ -16,6 +16,7 @@ public:
         QString kind; // info, warn, error, confirm, askYesNo, askText, chooseFile...
         QString text;
         QString caption;
+        bool defaultYes = false; // confirm/askYesNo: OK or Yes is the default button
     };
 
     // bool for confirm/askYesNo; QString for askText and the choosers; an invalid QVariant
@@ -45,7 +46,8 @@ public:
     QString chooseFolder(const QString& caption, const QString& dir = QString()) override;
 
 private:
-    QVariant next(const QString& kind, const QString& text, const QString& caption);
+    QVariant next(const QString& kind, const QString& text, const QString& caption,
+                  bool defaultYes = false);
 
     QList<Message> m_messages;
     std::deque<QVariant> m_answers;
