@@ -7,7 +7,6 @@
 #include "core/BatchPrompter.h"
 #include "core/DataFolderLock.h"
 #include "core/ReferenceLists.h"
-#include "core/TextUtils.h"
 #include "db/DatabaseError.h"
 
 #include <algorithm>
@@ -26,8 +25,7 @@ const QString helpOption = QStringLiteral("help");
 const QString versionOption = QStringLiteral("version");
 
 void print(FILE* stream, const QString& text) {
-    std::fputs((TextUtils::terminalText(text) + QLatin1Char('\n')).toLocal8Bit().constData(),
-               stream);
+    Workbench::printLine(text, stream);
 }
 
 // The help is the runner's own row: it reads the table.

@@ -68,21 +68,17 @@ bool Workbench::toolbarVisible(const Command& command, Role role) {
     return false;
 }
 
-namespace {
-// Values from the database or a file reach the terminal here: line by line cleaned, so that
-// none moves the cursor, clears the screen or ends the text early (a NUL would).
-void print(const QString& text, FILE* to) {
+void Workbench::printLine(const QString& text, FILE* to) {
     const QByteArray bytes = (TextUtils::terminalText(text) + QLatin1Char('\n')).toLocal8Bit();
     std::fputs(bytes.constData(), to);
 }
-} // namespace
 
 void Workbench::Invocation::out(const QString& text) const {
-    print(text, stdout);
+    printLine(text, stdout);
 }
 
 void Workbench::Invocation::err(const QString& text) const {
-    print(text, stderr);
+    printLine(text, stderr);
 }
 
 std::optional<int> Workbench::Invocation::intValue(const QString& option, int fallback, int min,

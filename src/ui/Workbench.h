@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStyle>
+#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -46,6 +47,10 @@ public:
         std::function<void(PanelHost&)> action;
         std::function<QWidget*(Library&, PanelHost&, QWidget* parent)> panel;
     };
+
+    // One line to a terminal, cleaned: values from the database or a file never move the
+    // cursor, clear the screen or end the text early (a NUL would).
+    static void printLine(const QString& text, FILE* to);
 
     // A command-line command. The handler gets the parsed line and returns the exit status.
     class Invocation;
