@@ -4,14 +4,14 @@
 #include "core/Prompter.h"
 #include "core/TextIds.h"
 #include "db/Database.h"
-#include "db/ItemStore.h"
+#include "db/LoanStore.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
 int BorrowerReset::run(Library& library) {
     Database& db = library.db();
     Transaction transaction(db);
-    const int copies = ItemStore::clearAllLoans(db);
+    const int copies = LoanStore::endAllLoans(db);
     // The numbering is not reset: the next borrowers follow the last number ever given.
     Statement(db, QStringLiteral("DELETE FROM Emprunteurs")).run();
     transaction.commit();

@@ -96,10 +96,3 @@ bool ItemStore::forEach(Database& db, Progress& progress,
 qint64 ItemStore::lastNumLivre(Database& db) {
     return db.scalar(QStringLiteral("SELECT MAX(NumLivre) FROM Table1")).toLongLong();
 }
-
-int ItemStore::clearAllLoans(Database& db) {
-    Statement statement(
-        db, QStringLiteral("UPDATE Table1 SET EmpNom = '', EmpPrenom = '', NumEmprunteur = 0, "
-                           "DateEmprunt = NULL, DateRetour = NULL WHERE EmpNom <> ''"));
-    return statement.run();
-}

@@ -30,6 +30,4 @@ public:
                         const std::function<void(const Item&)>& visit);
     // NumLivre of the last row in table order; 0 for an empty table.
     static qint64 lastNumLivre(Database& db);
-    // Every copy back in the library at once; returns the number of copies cleared.
-    static int clearAllLoans(Database& db);
 };

@@ -60,3 +60,10 @@ bool LoanStore::giveBack(qint64 copy, qint64 borrower, const QStringList& journa
         m_journal.add(journalLine);
     return true;
 }
+
+int LoanStore::endAllLoans(Database& db) {
+    return Statement(db, QStringLiteral("UPDATE Table1 SET EmpNom = '', EmpPrenom = '', "
+                                        "NumEmprunteur = 0, DateEmprunt = NULL, "
+                                        "DateRetour = NULL WHERE EmpNom <> ''"))
+        .run();
+}

@@ -36,6 +36,9 @@ public:
     // Within the caller's transaction: false, and nothing written, when `borrower` no longer
     // holds the copy. The borrower has one loan less out, never fewer than none.
     bool giveBack(qint64 copy, qint64 borrower, const QStringList& journalLine = {});
+    // Within the caller's transaction: every copy back in the library at once, when the
+    // borrowers are all removed (their counters go with them). Returns the copies cleared.
+    static int endAllLoans(Database& db);
     // Once the transaction is committed: its journal line, and any left waiting, appended.
     Outcome flushJournal() { return m_journal.flush(); }
 

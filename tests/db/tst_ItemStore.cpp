@@ -28,7 +28,6 @@ private slots:
     void loanCountIncrement();
     void bookViewHoldsOnlyBooksInTableOrder();
     void codesMatchWithoutRegardToCase();
-    void clearEveryLoan();
     void readAllGivesEveryCopyInTableOrder();
     void readAllStopsWhenAsked();
 };
@@ -111,24 +110,6 @@ void TestItemStore::codesMatchWithoutRegardToCase() {
     ItemStore::insert(t.db, book("A", "207061204X"));
     QCOMPARE(ItemStore::findByCode(t.db, "207061204x").size(), 2);
     QCOMPARE(ItemStore::lastNumLivre(t.db), 2);
-}
-
-void TestItemStore::clearEveryLoan() {
-    TestLibrary t;
-    Item out = book("Sorti", "1");
-    out.EmpNom = "DUPONT";
-    out.EmpPrenom = "Léa";
-    out.NumEmprunteur = 12;
-    out.DateEmprunt = QDate(2024, 12, 1);
-    out.DateRetour = QDate(2024, 12, 22);
-    const qint64 id = ItemStore::insert(t.db, out);
-    ItemStore::insert(t.db, book("En rayon", "2"));
-    QCOMPARE(ItemStore::clearAllLoans(t.db), 1);
-    const Item back = *ItemStore::find(t.db, id);
-    QVERIFY(!back.isOut());
-    QVERIFY(back.EmpNom.isEmpty());
-    QCOMPARE(Values::dateText(back.DateEmprunt), QString());
-    QCOMPARE(Values::dateText(back.DateRetour), QString());
 }
 
 void TestItemStore::readAllGivesEveryCopyInTableOrder() {

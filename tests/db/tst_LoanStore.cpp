@@ -8,6 +8,8 @@
 #include "support/TestLibrary.h"
 #include "support/TestRegistry.h"
 
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -79,6 +81,8 @@ private slots:
     void loanTakesTheBorrowersMailAndReturnKeepsIt();
     void refusedLoanOrReturnWritesNothing();
     void journalLineIsPartOfTheChange();
+    void borrowerResetEndsEveryLoan();
+    void noOtherCodeLendsOrGivesBack();
 };
 
 void TestLoanStore::countersAreReadAsNumbers_data() {
@@ -193,6 +197,50 @@ void TestLoanStore::journalLineIsPartOfTheChange() {
     QVERIFY(store.flushJournal());
     QCOMPARE(s.journalLines().size(), 2);
     QVERIFY(s.journalLines().last().startsWith("Retour;"));
+}
+
+void TestLoanStore::borrowerResetEndsEveryLoan() {
+    Shelf s;
+    Item onShelf;
+    onShelf.Titre = "En rayon";
+    onShelf.Isbn13 = "9782253004226";
+    const qint64 other = ItemStore::insert(s.t.db, onShelf);
+    {
+        Transaction transaction(s.t.db);
+        QCOMPARE(LoanStore(s.t.db, s.journalPath()).lend(s.loan()), LoanStore::Lent::Done);
+        transaction.commit();
+    }
+    QCOMPARE(LoanStore::endAllLoans(s.t.db), 1);
+    for (const qint64 id : {s.copy, other}) {
+        const Item back = *ItemStore::find(s.t.db, id);
+        QVERIFY(!back.isOut());
+        QVERIFY(back.EmpNom.isEmpty());
+        QVERIFY(!back.DateEmprunt.isValid() && !back.DateRetour.isValid());
+    }
+}
+
+void TestLoanStore::noOtherCodeLendsOrGivesBack() {
+    // A statement that sets a copy's holder anywhere else would let the counters drift from
+    // the copies again. String literals written one after the other are read as one.
+    const QRegularExpression joined(QStringLiteral("\"\\s*\""));
+    const QRegularExpression holderWrite(
+        QStringLiteral("UPDATE\\s+Table1\\s+SET\\s[^\"]*\\b(EmpNom|NumEmprunteur)\\s*="),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList writers;
+    QDirIterator it(QStringLiteral(TESTS_DIR "/../src"), {QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    int read = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QString text = QString::fromUtf8(TestFiles::read(path));
+        text.replace(joined, QString());
+        ++read;
+        if (holderWrite.match(text).hasMatch() &&
+            !path.endsWith(QLatin1String("/db/LoanStore.cpp")))
+            writers << path;
+    }
+    QVERIFY(read > 50);
+    QCOMPARE(writers, QStringList());
 }
 
 PRETALIS_TEST(TestLoanStore)
