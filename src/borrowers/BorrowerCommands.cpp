@@ -70,8 +70,7 @@ int importPupils(Invocation& line) {
         return 1;
     }
     import.apply(plan);
-    for (const QString& done : plan.doneMessage().split(QLatin1Char('\n')))
-        line.out(done);
+    line.out(plan.doneMessage());
     return 0;
 }
 } // namespace

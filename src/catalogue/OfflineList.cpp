@@ -18,13 +18,25 @@ QString ioError(const QString& path) {
         .arg(path);
 }
 
-// Appends to a text file, keeping what it holds (created when missing).
-Outcome appendLines(const QString& path, const QStringList& lines) {
+// Appends to a text file, keeping what it holds (created when missing). With `once`, a line
+// the file already holds (blanks aside) is not added again.
+Outcome appendLines(const QString& path, const QStringList& lines, bool once = false) {
     bool ok = true;
     QStringList all = QFileInfo::exists(path) ? TextFile::readLines(path, &ok) : QStringList();
     if (!ok)
         return Outcome::failure(ioError(path));
-    return TextFile::writeLines(path, all << lines);
+    if (!once)
+        return TextFile::writeLines(path, all << lines);
+    QSet<QString> held;
+    for (const QString& line : std::as_const(all))
+        held.insert(Codes::trim(line));
+    const qsizetype before = all.size();
+    for (const QString& line : lines)
+        if (!held.contains(Codes::trim(line))) {
+            held.insert(Codes::trim(line));
+            all << line;
+        }
+    return all.size() == before ? Outcome::ok() : TextFile::writeLines(path, all);
 }
 } // namespace
 
@@ -34,23 +46,7 @@ Outcome OfflineList::append(const AppPaths& paths, const QStringList& lines) {
 
 Outcome OfflineList::setAside(const AppPaths& paths, const QStringList& lines) {
     // A code tried again and again (a stalled source, a list run twice) is there once.
-    const QString path = paths.path(AppPaths::NotFoundList);
-    bool ok = true;
-    QStringList all = QFileInfo::exists(path) ? TextFile::readLines(path, &ok) : QStringList();
-    if (!ok)
-        return Outcome::failure(ioError(path));
-    QSet<QString> held;
-    for (const QString& line : all)
-        held.insert(Codes::trim(line));
-    const qsizetype before = all.size();
-    for (const QString& line : lines)
-        if (!held.contains(Codes::trim(line))) {
-            held.insert(Codes::trim(line));
-            all << line;
-        }
-    if (all.size() == before)
-        return Outcome::ok();
-    return TextFile::writeLines(path, all);
+    return appendLines(paths.path(AppPaths::NotFoundList), lines, true);
 }
 
 bool OfflineList::holdsCodes(const AppPaths& paths) {

@@ -21,12 +21,17 @@
 namespace {
 using namespace DeskSupport;
 
-// The copy "Emprunter" will lend among `rows`: the first free lendable one in table order;
-// the last row when none is free (the refusal will say why).
+// A copy "Emprunter" may lend: on the shelf, and lendable.
+bool lendable(const Item& row) {
+    return isBlank(row.EmpNom) && row.Empruntable;
+}
+
+// The copy "Emprunter" will lend among `rows`: the first lendable one in table order; the
+// last row when none is (the refusal will say why).
 std::optional<Item> copyShown(const QList<Item>& rows) {
     const Item* chosen = nullptr;
     for (const Item& row : rows)
-        if (isBlank(row.EmpNom) && row.Empruntable && (!chosen || row.NumLivre < chosen->NumLivre))
+        if (lendable(row) && (!chosen || row.NumLivre < chosen->NumLivre))
             chosen = &row;
     if (chosen)
         return *chosen;
@@ -580,7 +585,7 @@ std::optional<Item> LoanDesk::chooseCopy(bool byInventory) {
             return std::nullopt;
         }
         const Item& copy = rows.first();
-        if (!isBlank(copy.EmpNom) || !copy.Empruntable) {
+        if (!lendable(copy)) {
             message(texts.a(A128) + QString::number(copy.NumEmprunteur) + QLatin1Char(' ') +
                     copy.EmpNom + QLatin1Char(' ') + copy.EmpPrenom);
             return std::nullopt;
@@ -602,7 +607,7 @@ std::optional<Item> LoanDesk::chooseCopy(bool byInventory) {
     }
     QString holders;
     for (const Item& row : rows) {
-        if (isBlank(row.EmpNom) && row.Empruntable)
+        if (lendable(row))
             return row;
         if (!isBlank(row.EmpNom)) // a free copy that cannot be lent holds nobody
             holders += row.EmpPrenom + QLatin1Char(' ') + row.EmpNom + QLatin1Char(' ') +

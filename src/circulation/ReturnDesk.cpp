@@ -671,9 +671,7 @@ void ReturnDesk::shelve() {
         message(texts.a(A209));
         return;
     }
-    QStringList failures;
-    if (const Outcome journaled = q.loans.flushJournal(); !journaled)
-        failures << journaled.text();
+    const Outcome journaled = q.loans.flushJournal();
     // Said on the desk, never in a box: a box would take the next copy's scan, and its Enter
     // would close it with that copy not returned.
     const Outcome filed =
@@ -713,8 +711,8 @@ void ReturnDesk::shelve() {
     loanSummary(remembered);
     if (s.batch)
         currentLoans();
-    if (!failures.isEmpty())
-        m_library.prompter().error(failures.join(QLatin1Char('\n')));
+    if (!journaled)
+        m_library.prompter().error(journaled.text());
 }
 
 void ReturnDesk::cancel() {

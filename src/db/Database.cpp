@@ -92,13 +92,17 @@ QString Database::failureText(int code, int systemCode, const QString& file,
     }
 }
 
-void Database::fail(sqlite3* handle) {
+QString Database::failureMessage(sqlite3* handle) {
     if (!handle)
-        throw DatabaseError(QStringLiteral("La base n'est pas ouverte."));
+        return QStringLiteral("La base n'est pas ouverte.");
     const char* file = sqlite3_db_filename(handle, "main");
-    throw DatabaseError(failureText(sqlite3_extended_errcode(handle), sqlite3_system_errno(handle),
-                                    QString::fromUtf8(file ? file : ""),
-                                    QString::fromUtf8(sqlite3_errmsg(handle))));
+    return failureText(sqlite3_extended_errcode(handle), sqlite3_system_errno(handle),
+                       QString::fromUtf8(file ? file : ""),
+                       QString::fromUtf8(sqlite3_errmsg(handle)));
+}
+
+void Database::fail(sqlite3* handle) {
+    throw DatabaseError(failureMessage(handle));
 }
 
 Database::Database()

@@ -46,7 +46,8 @@ public:
     // words, kept for failures that have no French text.
     static QString failureText(int code, int systemCode, const QString& file,
                                const QString& engineText);
-    // The connection's last failure, as failureText() says it.
+    // The connection's last failure, as failureText() says it; fail() throws it.
+    static QString failureMessage(sqlite3* handle);
     [[noreturn]] static void fail(sqlite3* handle);
 
 private:

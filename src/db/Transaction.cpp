@@ -21,12 +21,7 @@ void Transaction::commit() {
         return;
     if (!m_db.connection().commit()) {
         // Said before the rollback, which would clear the engine's code.
-        QString message = m_db.connection().lastError().text();
-        try {
-            Database::fail(m_db.handle());
-        } catch (const DatabaseError& e) {
-            message = e.message();
-        }
+        const QString message = Database::failureMessage(m_db.handle());
         m_db.connection().rollback();
         m_open = false;
         throw DatabaseError(message);
